@@ -1,0 +1,54 @@
+// The simple drawing records, converted line for line. Every field starts
+// at 0 for each record, so a number the line lacks is 0.
+#include <cstdio>
+
+#include "records/records.h"
+#include "text/text.h"
+
+void ReadSdtText(std::FILE* destination, const char* arguments,
+                 const char* firstLine) {
+  float x = 0, y = 0;
+  long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
+  char text[250];
+  std::sscanf(arguments, "%f, %f, %ld, %ld", &x, &y, &size, &vertical);
+  ReadDelimitedText(text, arguments, 250);
+  if (size == 0) size = 1;
+  int orientation = vertical != 0 ? 3 : 0;
+  std::fprintf(destination, firstLine, ScaleCoord(x), ScaleCoord(y),
+               orientation, ClampToInt(60LL * ClampToInt(size)));
+  std::fprintf(destination, "%s\n", text);
+}
+
+void ReadSdtNoConn(std::FILE* destination, const char* arguments) {
+  float x = 0, y = 0;
+  std::sscanf(arguments, "%f, %f", &x, &y);
+  std::fprintf(destination, "NoConn ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
+}
+
+void ReadSdtJunction(std::FILE* destination, const char* arguments) {
+  float x = 0, y = 0;
+  std::sscanf(arguments, "%f, %f", &x, &y);
+  std::fprintf(destination, "Connection ~ %d %d\n", ScaleCoord(x),
+               ScaleCoord(y));
+}
+
+void ReadSdtSegment(std::FILE* destination, const char* arguments,
+                    const char* segment) {
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::sscanf(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
+  std::fprintf(destination, segment, ScaleCoord(x1), ScaleCoord(y1),
+               ScaleCoord(x2), ScaleCoord(y2));
+}
+
+void ReadSdtEntry(std::FILE* destination, const char* arguments) {
+  float x = 0, y = 0;
+  // A word can be no longer than the line that holds it.
+  char first[kLineSize] = "", second[kLineSize] = "";
+  std::sscanf(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
+  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
+  std::fputs("Entry ", destination);
+  std::fputs(second[0] == 'B' ? "Bus B\n" : "Wire L\n", destination);
+  std::fprintf(destination, "\t%d %d %d %d\n", ClampToInt(scaledX - 100LL),
+               startY, scaledX, scaledY);
+}

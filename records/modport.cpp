@@ -1,0 +1,73 @@
+// A module port: a one-line "MODPORT" record becomes a global label, its
+// anchor moved by the port's length according to the port's shape.
+#include <cstdio>
+#include <cstring>
+
+#include "records/records.h"
+#include "text/text.h"
+
+namespace {
+
+struct Direction {
+  const char* word;
+  const char* kind;
+  int code;
+};
+
+// The last row is what every other word, and a missing one, gives.
+constexpr Direction kDirections[] = {
+    {"OUTPUT", "Output", 1},
+    {"BIDIRECTIONAL", "BiDI", 2},
+    {"UNSPECIFIED", "UnSpc", 3},
+    {nullptr, "Input", 0},
+};
+
+const Direction& FindDirection(const char* word) {
+  const Direction* direction = kDirections;
+  while (direction->word != nullptr && std::strcmp(word, direction->word) != 0)
+    ++direction;
+  return *direction;
+}
+
+// Copies the next word after `*text` into `word` and moves `*text` past it;
+// a missing word is empty.
+void TakeWord(const char** text, char* word) {
+  const char* start;
+  std::size_t length = FindWord(*text, " ,')\r\n", &start);
+  std::memcpy(word, start, length);
+  word[length] = '\0';
+  *text = start + length;
+}
+
+}  // namespace
+
+void ReadSdtModPort(std::FILE* destination, char* line) {
+  const char* arguments = RecordArguments(line, 7);
+  float x = 0, y = 0;
+  std::sscanf(arguments, "%f, %f", &x, &y);
+  char name[250];
+  ReadDelimitedText(name, arguments, 250);
+  ChangeSpaces(name, '_');
+
+  // A word can be no longer than the line that holds it.
+  char length[kLineSize], shape[kLineSize], direction[kLineSize];
+  const char* words = SkipQuotes(arguments, 2);
+  TakeWord(&words, length);
+  TakeWord(&words, shape);
+  TakeWord(&words, direction);
+  float portLength = 0;
+  std::sscanf(length, "%f", &portLength);
+
+  const Direction& chosen = FindDirection(direction);
+  long long anchorX = ScaleCoord(x);
+  int orientation = 0;
+  bool moves = std::strcmp(shape, "BOTH") == 0 ||
+               std::strcmp(shape, "PLAIN") == 0 ||
+               (std::strcmp(shape, "RIGHT") == 0 && chosen.code == 0);
+  if (moves) anchorX += ScaleCoord(portLength);
+  if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
+
+  std::fprintf(destination, "T G %d %d %d %d %s\n", ClampToInt(anchorX),
+               ScaleCoord(y), orientation, 60, chosen.kind);
+  std::fprintf(destination, "%s\n", name);
+}

@@ -1,0 +1,153 @@
+// A placed part: a "PART" block becomes one component record, moved by
+// half of its library body size.
+#include <cstdio>
+#include <cstring>
+
+#include "library/lookup.h"
+#include "records/records.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr int kTextLimit = 256;  // texts of up to 255 characters
+
+struct Part {
+  int x = 0, y = 0;
+  unsigned long timeStamp = 0;
+  char name[kTextLimit] = "";
+  int matrix[4] = {1, 0, 0, -1};
+  bool quarterTurn = false;
+  int convert = 1;
+  char reference[kTextLimit + 1] = "";  // "#" and a 255-character name
+  int referenceX = 0, referenceY = 0;
+  char value[kTextLimit] = "";
+  int valueX = 0, valueY = 0;
+  long unit = 1, multiUnit = 0;  // read wide, then clamped: see ClampToInt
+};
+
+void SetMatrix(Part& part, int a, int b, int c, int d) {
+  part.matrix[0] = a;
+  part.matrix[1] = b;
+  part.matrix[2] = c;
+  part.matrix[3] = d;
+}
+
+// The option words, from the opening quote of the part name on: the name's
+// own words count too, and a later word overrides an earlier one.
+void ReadOptionWords(Part& part, const char* text) {
+  const char* word;
+  for (std::size_t length; (length = FindWord(text, " ,'\r\n", &word)) > 0;
+       text = word + length) {
+    if (WordIs(word, length, "DOWN")) {
+      SetMatrix(part, 0, 1, 1, 0);
+      part.quarterTurn = true;
+    } else if (WordIs(word, length, "OVER")) {
+      SetMatrix(part, -1, 0, 0, 1);
+    } else if (WordIs(word, length, "UP")) {
+      SetMatrix(part, 0, -1, -1, 0);
+      part.quarterTurn = true;
+    } else if (WordIs(word, length, "MIRROR")) {
+      part.matrix[0] = -part.matrix[0];
+      part.matrix[2] = -part.matrix[2];
+    } else if (WordIs(word, length, "CONVERT")) {
+      part.convert = 2;
+    }
+  }
+}
+
+void ReadFirstLine(Part& part, const char* line) {
+  const char* arguments = RecordArguments(line, 4);
+  float x = 0, y = 0;
+  std::sscanf(arguments, "%f, %f", &x, &y);
+  part.x = ScaleCoord(x);
+  part.y = ScaleCoord(y);
+
+  char timeStamp[kTextLimit];
+  ReadDelimitedText(timeStamp, arguments, kTextLimit);
+  std::sscanf(timeStamp, "%lX", &part.timeStamp);
+  part.timeStamp &= 0xFFFFFFFFUL;
+
+  const char* name = SkipQuotes(arguments, 3);
+  ReadDelimitedText(part.name, name, kTextLimit);
+  ReadOptionWords(part, name);
+
+  std::snprintf(part.value, sizeof part.value, "%s", part.name);
+  std::snprintf(part.reference, sizeof part.reference, "#%s", part.name);
+}
+
+// A "REF" or "VALUE" line: an offset preset to 0 and a text.
+void ReadField(const char* arguments, int* x, int* y, char* text) {
+  float offsetX = 0, offsetY = 0;
+  std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
+  *x = ScaleCoord(offsetX);
+  *y = ScaleCoord(offsetY);
+  ReadDelimitedText(text, arguments, kTextLimit);
+}
+
+// Reads the block lines up to the one whose trimmed text begins with ")",
+// or the end of the file.
+void ReadBlockLines(Part& part, std::FILE* source, char* line) {
+  while (GetLine(source, line, kLineSize) != nullptr) {
+    const char* text = StrPurge(line);
+    if (text[0] == ')') return;
+    if (StartsWithNoCase(text, "REF")) {
+      ReadField(RecordArguments(text, 3), &part.referenceX, &part.referenceY,
+                part.reference);
+    } else if (StartsWithNoCase(text, "VALUE")) {
+      ReadField(RecordArguments(text, 5), &part.valueX, &part.valueY,
+                part.value);
+    } else if (StartsWithNoCase(text, "DEVICE")) {
+      // A number the line lacks keeps what an earlier line gave.
+      std::sscanf(RecordArguments(text, 6), "%ld, %ld", &part.unit,
+                  &part.multiUnit);
+    }
+  }
+}
+
+// Moves the part by half its body size; a quarter turn swaps the sizes.
+void ShiftBySize(Part& part) {
+  int width, height;
+  if (!ReturnDimCmp(&width, &height, part.name)) return;
+  int alongX = part.quarterTurn ? height : width;
+  int alongY = part.quarterTurn ? width : height;
+  part.x = ClampToInt(static_cast<long long>(part.x) + alongX / 2);
+  part.y = ClampToInt(static_cast<long long>(part.y) + alongY / 2);
+}
+
+void WritePart(std::FILE* destination, const Part& part) {
+  long long x = part.x, y = part.y;
+  int unit = ClampToInt(part.unit);
+  std::fprintf(destination, "$Comp\n");
+  std::fprintf(destination, "L %s %s\n", part.name, part.reference);
+  std::fprintf(destination, "U %d %d %8.8lX\n", unit, part.convert,
+               part.timeStamp);
+  std::fprintf(destination, "P %d %d\n", part.x, part.y);
+  std::fprintf(destination, "F 0 \"%s\" %c %d %d %d 0000\n", part.reference,
+               'H', ClampToInt(x + part.referenceX),
+               ClampToInt(y + part.referenceY + 100), 60);
+  std::fprintf(destination, "F 1 \"%s\" %c %d %d %d 0000\n", part.value, 'H',
+               ClampToInt(x + part.valueX), ClampToInt(y + part.valueY - 100),
+               60);
+  std::fprintf(destination, "    %d %d %d\n", unit, part.x, part.y);
+  std::fprintf(destination, "    %d %d %d %d\n", part.matrix[0], part.matrix[1],
+               part.matrix[2], part.matrix[3]);
+  std::fprintf(destination, "$EndComp\n");
+}
+
+}  // namespace
+
+void ReadSdtPart(std::FILE* source, std::FILE* destination, char* line) {
+  Part part;
+  ReadFirstLine(part, line);
+  ReadBlockLines(part, source, line);
+
+  // The unit letter goes: U5A becomes U5.
+  std::size_t length = std::strlen(part.reference);
+  if (part.multiUnit != 0 && length > 0) part.reference[length - 1] = '\0';
+
+  ShiftBySize(part);
+  ChangeSpaces(part.name, '_');
+  ChangeSpaces(part.reference, '_');
+  ChangeSpaces(part.value, '_');
+  WritePart(destination, part);
+}

@@ -1,0 +1,53 @@
+// A power symbol: a one-line "POWER" record becomes a component record
+// whose reference is its name between "#" and "?".
+#include <cstdio>
+
+#include "records/records.h"
+#include "text/text.h"
+
+namespace {
+
+// The words after the name's closing quote choose the matrix; the words of
+// the name itself are not examined, a later word overrides an earlier one.
+void ReadOrientation(const char* text, int matrix[4]) {
+  const char* word;
+  for (std::size_t length; (length = FindWord(text, " ,')\r\n", &word)) > 0;
+       text = word + length) {
+    const int* chosen = nullptr;
+    static const int kRight[4] = {0, 1, 1, 0};
+    static const int kBottom[4] = {-1, 0, 0, 1};
+    static const int kLeft[4] = {0, -1, -1, 0};
+    if (WordIs(word, length, "RIGHT")) chosen = kRight;
+    if (WordIs(word, length, "BOTTOM")) chosen = kBottom;
+    if (WordIs(word, length, "LEFT")) chosen = kLeft;
+    if (chosen != nullptr) {
+      for (int i = 0; i < 4; ++i) matrix[i] = chosen[i];
+    }
+  }
+}
+
+}  // namespace
+
+void ReadSdtPower(std::FILE* destination, char* line) {
+  const char* arguments = RecordArguments(line, 5);
+  float x = 0, y = 0;
+  std::sscanf(arguments, "%f, %f", &x, &y);
+  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  char name[250];
+  ReadDelimitedText(name, arguments, 250);
+  int matrix[4] = {1, 0, 0, -1};
+  ReadOrientation(SkipQuotes(arguments, 2), matrix);
+
+  std::fprintf(destination, "$Comp\n");
+  std::fprintf(destination, "L %s #%s?\n", name, name);
+  std::fprintf(destination, "U %d %d %8.8lX\n", 1, 1, 0UL);
+  std::fprintf(destination, "P %d %d\n", scaledX, scaledY);
+  std::fprintf(destination, "F 0 \"#%s?\" H %d %d %d 0000\n", name, scaledX,
+               scaledY, 60);
+  std::fprintf(destination, "F 1 \"%s\" H %d %d %d 0000\n", name, scaledX,
+               ClampToInt(scaledY + 50LL), 60);
+  std::fprintf(destination, "  1 %d %d\n", scaledX, scaledY);
+  std::fprintf(destination, "    %d %d %d %d\n", matrix[0], matrix[1],
+               matrix[2], matrix[3]);
+  std::fprintf(destination, "$EndComp\n");
+}

@@ -1,0 +1,67 @@
+// A hierarchical sheet: a "SHEET" block becomes one sheet record, each of
+// its "NET" lines one pin on the sheet's left or right edge.
+#include <cstdio>
+
+#include "records/records.h"
+#include "text/text.h"
+
+namespace {
+
+constexpr int kPinTextLimit = 256;  // pin texts of up to 255 characters
+
+struct Sheet {
+  int x, y, width, height;
+};
+
+char PinShape(const char* kind) {
+  if (EqualsNoCase(kind, "INPUT")) return 'I';
+  if (EqualsNoCase(kind, "OUTPUT")) return 'O';
+  if (EqualsNoCase(kind, "BIDIRECTIONAL")) return 'B';
+  return 'U';
+}
+
+// A "NET" line's arguments: offset x (only its sign counts), offset y, the
+// pin name and the pin kind.
+void WritePin(std::FILE* destination, const Sheet& sheet, const char* arguments,
+              long field) {
+  float offsetX = 0, offsetY = 0;
+  std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
+  char name[kPinTextLimit], kind[kPinTextLimit];
+  ReadDelimitedText(name, arguments, kPinTextLimit);
+  ReadDelimitedText(kind, SkipQuotes(arguments, 3), kPinTextLimit);
+  bool right = ScaleCoord(offsetX) < 0;
+  long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
+  long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
+  std::fprintf(destination, "F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field, name,
+               PinShape(kind), right ? 'R' : 'L', ClampToInt(x), ClampToInt(y),
+               60);
+}
+
+}  // namespace
+
+void ReadSdtSheet(std::FILE* source, std::FILE* destination, char* line) {
+  const char* arguments = RecordArguments(line, 5);
+  float x = 0, y = 0, width = 0, height = 0;
+  std::sscanf(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
+  Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
+                 ScaleCoord(height)};
+  std::fprintf(destination, "$Sheet\n");
+  std::fprintf(destination, "S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y,
+               sheet.width, sheet.height);
+  char name[250], second[250];
+  ReadDelimitedText(name, arguments, 250);
+  ReadDelimitedText(second, SkipQuotes(arguments, 3), 250);
+  std::fprintf(destination, "F0 \"%s\" %d\n", name, 60);
+  std::fprintf(destination, "F1 \"%s\" %d\n", second, 60);
+
+  // Pins are numbered from 2 in the order of their lines; "long" because
+  // nothing bounds their count.
+  long field = 2;
+  while (GetLine(source, line, kLineSize) != nullptr) {
+    const char* text = StrPurge(line);
+    if (text[0] == ')') break;
+    if (!StartsWithNoCase(text, "NET")) continue;
+    WritePin(destination, sheet, RecordArguments(text, 3), field++);
+  }
+  std::fprintf(destination, "$EndSheet\n");
+}

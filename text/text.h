@@ -1,0 +1,59 @@
+// Line reading and the small text routines every record converter shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Size of every line buffer: a line carries at most 1023 characters.
+constexpr int kLineSize = 1024;
+
+// Reads the next significant line of `stream` into `line` (at most size - 1
+// characters, line end kept). Lines whose first character is "#", a line end
+// or a zero byte are passed over. Returns `line`, or nullptr at end of file
+// or on a read error (the stream's error flag tells which).
+char* GetLine(std::FILE* stream, char* line, int size);
+
+// Trims `text` in place: trailing blanks are overwritten with zeros, leading
+// blanks stay in the buffer. A blank is a non-zero byte whose signed value is
+// at most 32 (so 0x80-0xFF count as blanks). Returns the first kept character.
+char* StrPurge(char* text);
+
+// Copies the first single-quoted text of `source` into `destination`, at
+// most limit - 1 characters; a doubled quote inside it stands for one quote.
+// Without a closing quote the text runs to the end of `source`. The
+// destination is always zero-terminated, and empty when there is no quote.
+void ReadDelimitedText(char* destination, const char* source, int limit);
+
+// Returns the position of the count-th single quote of `text`, or of its
+// terminating zero when it holds fewer.
+const char* SkipQuotes(const char* text, int count);
+
+// Replaces every space (0x20) of `text`, in place, by `replacement`.
+void ChangeSpaces(char* text, char replacement);
+
+// Turns a source number into destination units: value times 1000 plus 0.5,
+// truncated toward zero. NaN gives 0; values outside the 32-bit range give
+// the nearest limit.
+int ScaleCoord(float value);
+
+// The nearest 32-bit integer to `value`: sums of coordinates are computed
+// wide and saturated when written.
+int ClampToInt(long long value);
+
+// Case-insensitive comparisons folding only the letters A to Z.
+bool StartsWithNoCase(const char* text, const char* prefix);
+bool EqualsNoCase(const char* first, const char* second);
+
+// Where a record's arguments begin: one character past its keyword, which
+// is skipped unread. A line that ends right after the keyword has empty
+// arguments (its terminating zero).
+const char* RecordArguments(const char* line, std::size_t keywordLength);
+
+// Finds the next word at or after `text`: a run of characters none of which
+// is in `separators`. Sets *word to it and returns its length, or 0 when the
+// string holds no further word.
+std::size_t FindWord(const char* text, const char* separators,
+                     const char** word);
+
+// True when the word of `length` characters at `word` is exactly `expected`.
+bool WordIs(const char* word, std::size_t length, const char* expected);

@@ -1,0 +1,36 @@
+#include <cstring>
+
+#include "text/text.h"
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+}  // namespace
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (FoldCase(*text) != FoldCase(*prefix)) return false;
+  }
+  return true;
+}
+
+bool EqualsNoCase(const char* first, const char* second) {
+  return StartsWithNoCase(first, second) && first[std::strlen(second)] == '\0';
+}
+
+const char* RecordArguments(const char* line, std::size_t keywordLength) {
+  std::size_t length = std::strlen(line);
+  return length > keywordLength ? line + keywordLength + 1 : line + length;
+}
+
+std::size_t FindWord(const char* text, const char* separators,
+                     const char** word) {
+  *word = text + std::strspn(text, separators);
+  return std::strcspn(*word, separators);
+}
+
+bool WordIs(const char* word, std::size_t length, const char* expected) {
+  return std::strlen(expected) == length &&
+         std::memcmp(word, expected, length) == 0;
+}
