@@ -7,21 +7,28 @@
 
 namespace {
 
+struct Orientation {
+  const char* word;
+  int matrix[4];
+};
+
+// The words that turn a power symbol; with none of them it keeps the
+// unrotated matrix 1 0 0 -1.
+constexpr Orientation kOrientations[] = {
+    {"RIGHT", {0, 1, 1, 0}},
+    {"BOTTOM", {-1, 0, 0, 1}},
+    {"LEFT", {0, -1, -1, 0}},
+};
+
 // The words after the name's closing quote choose the matrix; the words of
 // the name itself are not examined, a later word overrides an earlier one.
 void ReadOrientation(const char* text, int matrix[4]) {
   const char* word;
   for (std::size_t length; (length = FindWord(text, " ,')\r\n", &word)) > 0;
        text = word + length) {
-    const int* chosen = nullptr;
-    static const int kRight[4] = {0, 1, 1, 0};
-    static const int kBottom[4] = {-1, 0, 0, 1};
-    static const int kLeft[4] = {0, -1, -1, 0};
-    if (WordIs(word, length, "RIGHT")) chosen = kRight;
-    if (WordIs(word, length, "BOTTOM")) chosen = kBottom;
-    if (WordIs(word, length, "LEFT")) chosen = kLeft;
-    if (chosen != nullptr) {
-      for (int i = 0; i < 4; ++i) matrix[i] = chosen[i];
+    for (const Orientation& orientation : kOrientations) {
+      if (!WordIs(word, length, orientation.word)) continue;
+      for (int i = 0; i < 4; ++i) matrix[i] = orientation.matrix[i];
     }
   }
 }
