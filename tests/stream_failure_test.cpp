@@ -72,9 +72,9 @@ Outcome Convert(FailingReader& source, FailingReader& library,
   std::FILE* destination =
       refuseWrites ? OpenRefusingWriter() : open_memstream(&written, &size);
   testing::internal::CaptureStdout();
-  int status = ConvertOpenFiles(OpenFailingReader(source),
-                                OpenFailingReader(library), destination,
-                                "a.aex", "c.src", "b.sch");
+  int status =
+      ConvertOpenFiles(OpenFailingReader(source), OpenFailingReader(library),
+                       destination, "a.aex", "c.src", "b.sch");
   Outcome outcome{status, testing::internal::GetCapturedStdout(), ""};
   if (written != nullptr) outcome.destination.assign(written, size);
   std::free(written);
@@ -106,7 +106,8 @@ TEST(StreamFailure, ALibraryThatFailsLosesItsComponentsAndIsReported) {
   FailingReader source{kDrawing, 1 << 20}, library{kLibrary, 5};
   Outcome outcome = Convert(source, library);
   EXPECT_EQ(outcome.status, -1);
-  EXPECT_EQ(outcome.output, "NP\ncomp R non trouve\nJ c.src impossible a lire\n");
+  EXPECT_EQ(outcome.output,
+            "NP\ncomp R non trouve\nJ c.src impossible a lire\n");
 }
 
 TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {

@@ -1,0 +1,207 @@
+// The one-pass size lookup against the plain rescan, over many generated
+// libraries and name sequences: same sizes, same result and the same
+// warnings, name by name, in every order of calls.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "library/lookup.h"
+#include "model/rescan_lookup.h"
+#include "run/files.h"
+
+namespace {
+
+// A small deterministic generator (splitmix64).
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int Below(int bound) { return static_cast<int>(Next() % bound); }
+  bool OneIn(int chance) { return Below(chance) == 0; }
+  template <typename T, std::size_t N>
+  const T& Pick(const T (&items)[N]) {
+    return items[Below(N)];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+const std::string kLongName(255, 'L');
+
+const char* const kNames[] = {
+    "LS04", "LS04A", "CAP NP", "R", "R1",    "LM358",     "X",
+    "REFX", "7400",  "a'b",    "",  "N\xe9", "TAB\tNAME",
+};
+
+std::string SomeName(Random& random) {
+  if (random.OneIn(30)) return kLongName;
+  return random.Pick(kNames);
+}
+
+// Upper, lower or mixed case, to exercise the folding of A to Z only.
+std::string Recase(Random& random, std::string name) {
+  for (char& c : name) {
+    if (random.OneIn(3) && c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  }
+  return name;
+}
+
+std::string LineEnd(Random& random) { return random.OneIn(4) ? "\r\n" : "\n"; }
+
+std::string NameLine(Random& random) {
+  const char* const kLeading[] = {"", "", "", "", " ", "  "};
+  const char* const kTrailing[] = {"", "", "", "  ", "\t", "\xe9", " \x01"};
+  return random.Pick(kLeading) +
+         ("'" + Recase(random, SomeName(random)) + "'") +
+         random.Pick(kTrailing) + LineEnd(random);
+}
+
+std::string OtherLine(Random& random) {
+  const char* const kLines[] = {
+      "REFERENCE 'U'",
+      "  REFERENCE 'U'",
+      "refer",
+      " SheetPath",
+      "  SheetPath",
+      "\tSheetPath",
+      " sHEETpath x",
+      "# comment",
+      "",
+      "{X Size =} 4 {Y Size =} 2",
+      "{X Size =} 4 {Y Size =} 2   ",
+      "3 1",
+      "   ",
+      "4.5 3",
+      "4, 3",
+      "{a}{b} 5 6",
+      "{unclosed 4 5",
+      "7 {c",
+      "-3 99999999999",
+      "P 1 IN 'A'",
+      "L 0 0 4 0",
+      "\xe9 2 2",
+  };
+  return std::string(random.Pick(kLines)) + LineEnd(random);
+}
+
+// A line over 1023 characters arrives in pieces; the second piece may
+// itself look like a name line or a passed-over line.
+std::string LongLine(Random& random) {
+  const char* const kTails[] = {"'LS04'", "REFERENCE", " SheetPath", "9 9"};
+  return std::string(1023, random.OneIn(2) ? 'x' : '\'') + random.Pick(kTails) +
+         LineEnd(random);
+}
+
+std::string GenerateLibrary(Random& random) {
+  std::string library;
+  int lines = random.Below(60);
+  for (int i = 0; i < lines; ++i) {
+    int kind = random.Below(20);
+    if (kind < 7) {
+      library += NameLine(random);
+    } else if (kind == 7) {
+      library += LongLine(random);
+    } else {
+      library += OtherLine(random);
+    }
+  }
+  if (random.OneIn(3) && !library.empty()) library.pop_back();
+  return library;
+}
+
+std::vector<std::string> GenerateNames(Random& random) {
+  std::vector<std::string> names;
+  int count = 1 + random.Below(25);
+  for (int i = 0; i < count; ++i) {
+    names.push_back(random.OneIn(8) ? "MISSING"
+                                    : Recase(random, SomeName(random)));
+  }
+  return names;
+}
+
+struct Answer {
+  bool found;
+  int width, height;
+  bool operator==(const Answer& other) const {
+    return found == other.found && width == other.width &&
+           height == other.height;
+  }
+};
+
+std::FILE* OpenText(const std::string& text) {
+  std::FILE* stream = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::rewind(stream);
+  return stream;
+}
+
+// Runs `names` through one lookup; returns the answers and, in *printed,
+// what the lookup wrote on standard output.
+template <typename Lookup>
+std::vector<Answer> AskAll(const std::vector<std::string>& names, Lookup lookup,
+                           std::string* printed) {
+  std::vector<Answer> answers;
+  testing::internal::CaptureStdout();
+  for (const std::string& name : names) {
+    Answer answer;
+    answer.found = lookup(&answer.width, &answer.height, name.c_str());
+    answers.push_back(answer);
+  }
+  std::fflush(stdout);
+  *printed = testing::internal::GetCapturedStdout();
+  return answers;
+}
+
+TEST(LookupModel, OnePassAgreesWithTheRescanOnGeneratedLibraries) {
+  Random random(20261222);
+  for (int round = 0; round < 3000; ++round) {
+    std::string library = GenerateLibrary(random);
+    std::vector<std::string> names = GenerateNames(random);
+    std::FILE* model = OpenText(library);
+    FileSdtLib = OpenText(library);
+    ResetComponentLookup();
+
+    std::string expectedOutput, actualOutput;
+    std::vector<Answer> expected = AskAll(
+        names,
+        [model](int* width, int* height, const char* name) {
+          return RescanDimCmp(model, width, height, name);
+        },
+        &expectedOutput);
+    std::vector<Answer> actual = AskAll(names, ReturnDimCmp, &actualOutput);
+    std::fclose(model);
+    std::fclose(FileSdtLib);
+    FileSdtLib = nullptr;
+
+    ASSERT_EQ(actualOutput, expectedOutput) << "library:\n" << library;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ASSERT_TRUE(actual[i] == expected[i])
+          << "name '" << names[i] << "' (call " << i << ") in library:\n"
+          << library << "\nexpected " << expected[i].found << " "
+          << expected[i].width << " " << expected[i].height << ", got "
+          << actual[i].found << " " << actual[i].width << " "
+          << actual[i].height;
+    }
+  }
+}
+
+TEST(LookupModel, ALibraryNoPartNeedsIsNotRead) {
+  FileSdtLib = OpenText("'R'\n1 1\n");
+  ResetComponentLookup();
+  EXPECT_EQ(std::ftell(FileSdtLib), 0);
+  int width, height;
+  EXPECT_TRUE(ReturnDimCmp(&width, &height, "R"));
+  std::fclose(FileSdtLib);
+  FileSdtLib = nullptr;
+}
+
+}  // namespace
