@@ -1,17 +1,54 @@
+// The size lookup reads the library forward at most once per run. Every
+// name line passed on the way is remembered with the size line that follows
+// it, so each later lookup is answered from memory or by scanning on from
+// where the last one stopped. Results are those of scanning the whole
+// library from its start for every part: the first name line equal to the
+// key, case-insensitively, and the first line after it that is not passed
+// over.
 #include "library/lookup.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "run/files.h"
 #include "text/text.h"
 
 namespace {
 
+struct ComponentSize {
+  bool sizeLineRead = false;  // false while pending, or when none followed
+  int width = 0, height = 0;
+};
+
+// What the scan has learned so far, keyed by the trimmed, case-folded
+// text of each name line (quotes included); only a text's first occurrence
+// counts.
+struct LibraryIndex {
+  std::unordered_map<std::string, ComponentSize> sizes;
+  // Name lines whose size line has not been read yet: all of them share the
+  // next line that is not passed over.
+  std::vector<ComponentSize*> pending;
+  bool scanEnded = false;
+};
+
+LibraryIndex libraryIndex;
+
 // Lines between a name line and its size line that the lookup passes over:
 // further names, and the REFERENCE and " SheetPath" lines.
 bool IsPassedOver(const char* line) {
   return line[0] == '\'' || StartsWithNoCase(line, "REFER") ||
          StartsWithNoCase(line, " Shee");
+}
+
+// The text under which a name line, or a lookup key, is remembered.
+std::string FoldedName(const char* text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
 }
 
 // Copies `text` without its brace comments, each from an opening brace to
@@ -29,35 +66,60 @@ void RemoveBraceComments(char* copy, const char* text) {
   *copy = '\0';
 }
 
-void ReadSizeLine(char* line, int* width, int* height) {
+ComponentSize ReadSizeLine(char* line) {
   char sizes[kLineSize];
   RemoveBraceComments(sizes, StrPurge(line));
   long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
   std::sscanf(sizes, "%ld %ld", &first, &second);
-  *width = ClampToInt(100LL * ClampToInt(first));
-  *height = ClampToInt(100LL * ClampToInt(second));
+  ComponentSize size;
+  size.sizeLineRead = true;
+  size.width = ClampToInt(100LL * ClampToInt(first));
+  size.height = ClampToInt(100LL * ClampToInt(second));
+  return size;
 }
 
-// Reads library lines up to the end; false at end of file, noting a failed
-// read, which the rewind of the next lookup would otherwise clear.
-bool ReadLibraryLine(char* line) {
-  if (GetLine(FileSdtLib, line, kLineSize) != nullptr) return true;
-  if (std::ferror(FileSdtLib)) FileSdtLibReadFailed = true;
-  return false;
+// Remembers a name line as read (its trailing blanks are trimmed here).
+void RememberName(char* line) {
+  StrPurge(line);
+  auto inserted = libraryIndex.sizes.emplace(FoldedName(line), ComponentSize());
+  if (inserted.second) libraryIndex.pending.push_back(&inserted.first->second);
 }
 
-bool FindSizeLine(const char* key, int* width, int* height) {
+// Reads one more library line; false once the library has ended. A failed
+// read ends it too, and is noted for the run's report.
+bool ScanOneLine() {
   char line[kLineSize];
-  std::rewind(FileSdtLib);
-  do {
-    if (!ReadLibraryLine(line)) return false;
-    StrPurge(line);
-  } while (!EqualsNoCase(line, key));
-  do {
-    if (!ReadLibraryLine(line)) return false;
-  } while (IsPassedOver(line));
-  ReadSizeLine(line, width, height);
+  if (libraryIndex.scanEnded) return false;
+  if (GetLine(FileSdtLib, line, kLineSize) == nullptr) {
+    if (std::ferror(FileSdtLib)) FileSdtLibReadFailed = true;
+    libraryIndex.scanEnded = true;
+    libraryIndex.pending.clear();  // these names have no size line
+    return false;
+  }
+  if (line[0] == '\'') {
+    RememberName(line);
+  } else if (!IsPassedOver(line)) {
+    ComponentSize size = ReadSizeLine(line);
+    for (ComponentSize* name : libraryIndex.pending) *name = size;
+    libraryIndex.pending.clear();
+  }
   return true;
+}
+
+// The remembered size of `key`, scanning on until it is known for sure;
+// nullptr when the library does not hold it.
+const ComponentSize* FindSize(const std::string& key) {
+  auto found = libraryIndex.sizes.find(key);
+  while (found == libraryIndex.sizes.end()) {
+    std::size_t known = libraryIndex.sizes.size();
+    if (!ScanOneLine()) return nullptr;
+    if (libraryIndex.sizes.size() != known)
+      found = libraryIndex.sizes.find(key);
+  }
+  const ComponentSize* size = &found->second;
+  while (!size->sizeLineRead && ScanOneLine()) {
+  }
+  return size;
 }
 
 }  // namespace
@@ -66,9 +128,14 @@ bool ReturnDimCmp(int* width, int* height, const char* name) {
   char key[260];  // a 255-character name between its two quotes
   *width = *height = 0;
   std::snprintf(key, sizeof key, "'%s'", name);
-  if (FindSizeLine(key, width, height)) return true;
+  const ComponentSize* size = FindSize(FoldedName(key));
+  if (size != nullptr && size->sizeLineRead) {
+    *width = size->width;
+    *height = size->height;
+    return true;
+  }
   std::printf("\ncomp %s non trouve\n", name);
   return false;
 }
 
-void ResetComponentLookup() {}
+void ResetComponentLookup() { libraryIndex = LibraryIndex(); }

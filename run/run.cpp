@@ -30,6 +30,19 @@ std::FILE* OpenForReading(const std::string& name) {
   return stream;
 }
 
+// Large stdio buffers: a drawing is read and written in one pass, and the
+// library at most once, so fewer and larger transfers are all it takes.
+// Only for the files opened here: memory streams keep their own buffers.
+void UseLargeBuffers(std::FILE* source, std::FILE* library,
+                     std::FILE* destination) {
+  static char sourceBuffer[1 << 16], libraryBuffer[1 << 16];
+  static char destinationBuffer[1 << 20];
+  std::setvbuf(source, sourceBuffer, _IOFBF, sizeof sourceBuffer);
+  std::setvbuf(library, libraryBuffer, _IOFBF, sizeof libraryBuffer);
+  std::setvbuf(destination, destinationBuffer, _IOFBF,
+               sizeof destinationBuffer);
+}
+
 void WriteHeader(std::FILE* destination) {
   std::fprintf(destination, "EESchema Schematic File Version 1\n");
   std::fprintf(destination, "LIBS:none\n");
@@ -100,6 +113,7 @@ int PlancopyMain(int argc, char** argv) {
     std::fclose(library);
     return -1;
   }
+  UseLargeBuffers(source, library, destination);
   return ConvertOpenFiles(source, library, destination, FileNameSdt.c_str(),
                           FileNameSdtLib.c_str(), FileNameEESchema.c_str());
 }
