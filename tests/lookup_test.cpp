@@ -1,4 +1,4 @@
-// Component size lookup (spec Part 3.1), through the built program: every
+// Component size lookup, through the built program: every
 // lookup is a placed part at 0, 0 without option words, so the size found
 // shows as the part's position (half of each size) and a failed lookup as
 // its warning on standard output.
@@ -173,7 +173,7 @@ const std::vector<LookupCase>& LookupCases() {
         {"E", true, 500, 0},
         {"F", true, 0, 0},
         {"G", true, 0, 0}}},
-      // Left to the implementer; this one lets the comment run to the end.
+      // An unclosed comment runs to the end of the line.
       {"an unclosed brace comment runs to the end of the line",
        "'A'\n5 {6\n'B'\n{\n",
        {{"A", true, 500, 0}, {"B", true, 0, 0}}},
@@ -257,7 +257,8 @@ TEST(Lookup, FindsTheSizeOfEachCaseOfTheTable) {
   }
 }
 
-// The table's own check: a case's records are those Part 2.2 writes.
+// The table's own check: a case's records are those the part converter
+// writes.
 TEST(Lookup, ExpectedRecordOfOneLookupIsWrittenOut) {
   LookupCase test = {"", "'CAP NP'\n4 2\n", {{"CAP NP", true, 400, 200}}};
   Conversion expected = lookup_table::ExpectedLookupConversion(test);

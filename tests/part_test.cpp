@@ -1,4 +1,4 @@
-// Part conversion (spec Part 2.2 and its mends), through the built program:
+// Part conversion, odd input included, through the built program:
 // one table of "PART" blocks, each with the library it is converted
 // against, and the standard output and destination records it must give,
 // byte for byte.
@@ -11,8 +11,8 @@
 
 namespace {
 
-// One component record as Part 2.2 writes it; every argument is the text
-// written on its line, so the table shows the numbers literally.
+// One component record as the part converter writes it; every argument is the
+// text written on its line, so the table shows the numbers literally.
 std::string Record(const std::string& names, const std::string& unitLine,
                    const std::string& position, const std::string& reference,
                    const std::string& referenceAt, const std::string& value,
@@ -55,7 +55,7 @@ std::string StampRecord(const std::string& hex) {
   return Ls04Record("1 0 0 -1", false, "1 1 " + hex);
 }
 
-// The worked part of Part 2.2, with the given "DEVICE" line.
+// The LS04 example part, with the given "DEVICE" line.
 std::string WorkedPart(const std::string& device) {
   return "PART(0.2, 0.3, '1A2B', 'LS04', DOWN, MIRROR\n"
          "REF(0.1, 0.0, 'U5A')\n"
@@ -93,7 +93,7 @@ struct PartCase {
 
 const std::vector<PartCase>& PartCases() {
   static const std::vector<PartCase> cases = {
-      // The worked part of Part 2.2, written out in full.
+      // The LS04 example part, written out in full.
       {"worked LS04 part", WorkedPart("DEVICE(1, 1)"), kLibrary, "P",
        "$Comp\n"
        "L LS04 U5\n"

@@ -1,5 +1,5 @@
-// Power symbols, hierarchical sheets and module ports (Parts 2.3 to 2.5 and
-// the mends of their issue), converted through the built program: every
+// Power symbols, hierarchical sheets and module ports, odd input included,
+// converted through the built program: every
 // case is a source file, and what the run prints and writes after the
 // banner and the header, byte for byte.
 #include <gtest/gtest.h>
