@@ -1,1 +1,43 @@
 # Install rules and packaging.
+#
+#   cmake --install build --prefix /usr/local   # bin/plancopy, its manual page
+#   cpack --config build/CPackConfig.cmake       # plancopy_<version>_<arch>.deb
+include(GNUInstallDirs)
+
+install(TARGETS plancopy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/plancopy.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plancopy)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "plancopy maintainers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "plancopy maintainers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "converts Sdt schematic drawings into EESchema schematic files")
+set(CPACK_PACKAGE_DESCRIPTION
+    "plancopy reads one schematic drawing written out as text by the Sdt \
+schematic tool (.aex), together with that tool's component library in text \
+form (.src), and writes the same drawing as one schematic file in the \
+EESchema Schematic File Version 1 text format (.sch).")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The run-time libraries the program links with, as dpkg-shlibdeps finds them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+# The manual page renders without a warning, and an installed copy of the
+# program converts the bundled example as the build's own copy does.
+if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  add_test(NAME Docs.ManualPageRendersWithoutWarnings
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manpage_test.sh
+                   ${PROJECT_SOURCE_DIR}/docs/plancopy.1)
+  add_test(NAME Install.InstalledProgramConvertsTheExample
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
+                   ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG>
+                   ${PROJECT_SOURCE_DIR})
+  set_tests_properties(Docs.ManualPageRendersWithoutWarnings
+                       PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/library_lines.h"
 #include "run/files.h"
 #include "text/text.h"
 
@@ -35,47 +36,11 @@ struct LibraryIndex {
 
 LibraryIndex libraryIndex;
 
-// Lines between a name line and its size line that the lookup passes over:
-// further names, and the REFERENCE and " SheetPath" lines.
-bool IsPassedOver(const char* line) {
-  return line[0] == '\'' || StartsWithNoCase(line, "REFER") ||
-         StartsWithNoCase(line, " Shee");
-}
-
 // The text under which a name line, or a lookup key, is remembered.
 std::string FoldedName(const char* text) {
   std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : folded) c = FoldCase(c);
   return folded;
-}
-
-// Copies `text` without its brace comments, each from an opening brace to
-// the next closing brace; an unclosed comment runs to the end.
-void RemoveBraceComments(char* copy, const char* text) {
-  while (*text != '\0') {
-    if (*text == '{') {
-      while (*text != '\0' && *text != '}') ++text;
-      if (*text == '\0') break;
-      ++text;
-    } else {
-      *copy++ = *text++;
-    }
-  }
-  *copy = '\0';
-}
-
-ComponentSize ReadSizeLine(char* line) {
-  char sizes[kLineSize];
-  RemoveBraceComments(sizes, StrPurge(line));
-  long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
-  std::sscanf(sizes, "%ld %ld", &first, &second);
-  ComponentSize size;
-  size.sizeLineRead = true;
-  size.width = ClampToInt(100LL * ClampToInt(first));
-  size.height = ClampToInt(100LL * ClampToInt(second));
-  return size;
 }
 
 // Remembers a name line as read (its trailing blanks are trimmed here).
@@ -98,8 +63,10 @@ bool ScanOneLine() {
   }
   if (line[0] == '\'') {
     RememberName(line);
-  } else if (!IsPassedOver(line)) {
-    ComponentSize size = ReadSizeLine(line);
+  } else if (!IsPassedOverLine(line)) {
+    ComponentSize size;
+    size.sizeLineRead = true;
+    ReadSizeNumbers(line, &size.width, &size.height);
     for (ComponentSize* name : libraryIndex.pending) *name = size;
     libraryIndex.pending.clear();
   }

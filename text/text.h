@@ -40,7 +40,8 @@ int ScaleCoord(float value);
 // wide and saturated when written.
 int ClampToInt(long long value);
 
-// Case-insensitive comparisons folding only the letters A to Z.
+// Case-insensitive comparisons fold only the letters A to Z.
+char FoldCase(char c);
 bool StartsWithNoCase(const char* text, const char* prefix);
 bool EqualsNoCase(const char* first, const char* second);
 

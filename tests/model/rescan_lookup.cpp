@@ -2,27 +2,10 @@
 
 #include <cstdio>
 
+#include "library/library_lines.h"
 #include "text/text.h"
 
 namespace {
-
-bool IsPassedOver(const char* line) {
-  return line[0] == '\'' || StartsWithNoCase(line, "REFER") ||
-         StartsWithNoCase(line, " Shee");
-}
-
-void RemoveBraceComments(char* copy, const char* text) {
-  while (*text != '\0') {
-    if (*text == '{') {
-      while (*text != '\0' && *text != '}') ++text;
-      if (*text == '\0') break;
-      ++text;
-    } else {
-      *copy++ = *text++;
-    }
-  }
-  *copy = '\0';
-}
 
 bool FindSizeLine(std::FILE* library, const char* key, int* width,
                   int* height) {
@@ -34,13 +17,8 @@ bool FindSizeLine(std::FILE* library, const char* key, int* width,
   } while (!EqualsNoCase(line, key));
   do {
     if (GetLine(library, line, kLineSize) == nullptr) return false;
-  } while (IsPassedOver(line));
-  char sizes[kLineSize];
-  RemoveBraceComments(sizes, StrPurge(line));
-  long first = 0, second = 0;
-  std::sscanf(sizes, "%ld %ld", &first, &second);
-  *width = ClampToInt(100LL * ClampToInt(first));
-  *height = ClampToInt(100LL * ClampToInt(second));
+  } while (IsPassedOverLine(line));
+  ReadSizeNumbers(line, width, height);
   return true;
 }
 

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and runs the installed program
+# on the bundled example: it must print and write what the golden files hold,
+# and its manual page must be where man looks for it.
+# Usage: install_test.sh CMAKE BUILD_DIR CONFIG SOURCE_DIR
+set -eu
+cmake=$1 build=$2 config=$3 source=$4
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/plancopy-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+if [ -n "$config" ]; then
+  "$cmake" --install "$build" --prefix "$prefix" --config "$config" >/dev/null
+else
+  "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+fi
+
+fail() { echo "install test: $*" >&2; exit 1; }
+[ -x "$prefix/bin/plancopy" ] || fail "bin/plancopy missing or not executable"
+page="$prefix/share/man/man1/plancopy.1"
+[ -f "$page" ] || fail "share/man/man1/plancopy.1 missing"
+cmp -s "$page" "$source/docs/plancopy.1" || fail "installed manual page differs"
+if command -v man >/dev/null 2>&1; then
+  found=$(man -M "$prefix/share/man" -w plancopy 2>/dev/null) ||
+    fail "man does not find the installed page"
+  [ "$found" = "$page" ] || fail "man finds $found, not $page"
+fi
+
+# The README's first command, run with the installed program.
+work="$prefix/work"
+mkdir -p "$work/examples" "$work/out"
+cp "$source/examples/demo.aex" "$source/examples/demo.src" "$work/examples/"
+status=0
+(cd "$work" && "$prefix/bin/plancopy" examples/demo out/demo examples/demo \
+  >out/demo.out) || status=$?
+[ "$status" -eq 0 ] || fail "installed plancopy ended with status $status"
+cmp "$work/out/demo.sch" "$source/tests/data/demo.sch" ||
+  fail "demo.sch differs from tests/data/demo.sch"
+cmp "$work/out/demo.out" "$source/tests/data/demo.out" ||
+  fail "standard output differs from tests/data/demo.out"
+echo "installed into $prefix and converted the example"
