@@ -51,7 +51,7 @@ const char* const kCpuHead =
 
 // ---------------------------------------------------------------- POWER
 
-TEST(Power, TheSpecifiedRecordIsWrittenLineForLine) {
+TEST(Power, TheExampleRecordIsWrittenLineForLine) {
   ExpectConversions({
       {"VCC", "POWER(0.5, 0.25, 'VCC')\n", "Pw",
        "$Comp\n"
@@ -174,7 +174,7 @@ TEST(Power, PositionsSaturateAndTheValueHeightDoesNotOverflow) {
 
 // ---------------------------------------------------------------- SHEET
 
-TEST(Sheet, TheSpecifiedSheetIsWrittenWithItsBlankPadding) {
+TEST(Sheet, TheExampleSheetIsWrittenWithItsBlankPadding) {
   ExpectConversions({
       {"two pins",
        std::string(kCpuLine) + "NET(-0.1, 0.2, 'CLK', 'INPUT')\n"
@@ -404,20 +404,13 @@ TEST(Sheet, PinPositionsSaturate) {
 
 // -------------------------------------------------------------- MODPORT
 
-TEST(ModPort, TheSevenSpecifiedPorts) {
-  struct Port {
-    const char* words;  // length, shape and direction
-    const char* label;
-  };
-  const Port ports[] = {
-      {"0.3, RIGHT, INPUT", "T G 800 250 0 60 Input"},
-      {"0.3, RIGHT, OUTPUT", "T G 500 250 0 60 Output"},
-      {"0.3, LEFT, BIDIRECTIONAL", "T G 500 250 2 60 BiDI"},
-      {"0.3, BOTH, UNSPECIFIED", "T G 800 250 0 60 UnSpc"},
-      {"0.3, right, output", "T G 500 250 0 60 Input"},
-      {"0.3, PLAIN, OUTPUT", "T G 800 250 0 60 Output"},
-      {"-0.3, BOTH, INPUT", "T G 201 250 0 60 Input"},
-  };
+// The port 'DATA BUS' at 0.5, 0.25 with the given words after its name.
+struct Port {
+  const char* words;  // length, shape and direction
+  const char* label;
+};
+
+void ExpectPortLabels(const std::vector<Port>& ports) {
   std::vector<Case> cases;
   for (const Port& port : ports) {
     cases.push_back(
@@ -428,12 +421,21 @@ TEST(ModPort, TheSevenSpecifiedPorts) {
   ExpectConversions(cases);
 }
 
-TEST(ModPort, ShapeAndDirectionTables) {
-  struct Port {
-    const char* words;
-    const char* label;
+TEST(ModPort, TheSevenDocumentedPorts) {
+  const std::vector<Port> ports = {
+      {"0.3, RIGHT, INPUT", "T G 800 250 0 60 Input"},
+      {"0.3, RIGHT, OUTPUT", "T G 500 250 0 60 Output"},
+      {"0.3, LEFT, BIDIRECTIONAL", "T G 500 250 2 60 BiDI"},
+      {"0.3, BOTH, UNSPECIFIED", "T G 800 250 0 60 UnSpc"},
+      {"0.3, right, output", "T G 500 250 0 60 Input"},
+      {"0.3, PLAIN, OUTPUT", "T G 800 250 0 60 Output"},
+      {"-0.3, BOTH, INPUT", "T G 201 250 0 60 Input"},
   };
-  const Port ports[] = {
+  ExpectPortLabels(ports);
+}
+
+TEST(ModPort, ShapeAndDirectionTables) {
+  const std::vector<Port> ports = {
       {"0.3, RIGHT, BIDIRECTIONAL", "T G 500 250 0 60 BiDI"},
       {"0.3, RIGHT, UNSPECIFIED", "T G 500 250 0 60 UnSpc"},
       {"0.3, RIGHT, SIDEWAYS", "T G 800 250 0 60 Input"},
@@ -453,14 +455,7 @@ TEST(ModPort, ShapeAndDirectionTables) {
       {"0.0625, BOTH, OUTPUT", "T G 563 250 0 60 Output"},
       {"0, RIGHT, INPUT", "T G 500 250 0 60 Input"},
   };
-  std::vector<Case> cases;
-  for (const Port& port : ports) {
-    cases.push_back(
-        {port.words,
-         std::string("MODPORT(0.5, 0.25, 'DATA BUS', ") + port.words + ")\n",
-         "", std::string(port.label) + "\nDATA_BUS\n"});
-  }
-  ExpectConversions(cases);
+  ExpectPortLabels(ports);
 }
 
 TEST(ModPort, MissingOrMalformedParts) {
