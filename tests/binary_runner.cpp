@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
@@ -81,9 +82,20 @@ std::string StripPrefix(const std::string& text, const std::string& prefix) {
                                                  : text;
 }
 
+// With PLANCOPY_SAVE_FIXTURES set to a folder, every fixture converted is
+// also saved there in the fuzz target's input framing, to seed its corpus.
+void SaveFixture(const std::string& source, const std::string& library) {
+  const char* folder = std::getenv("PLANCOPY_SAVE_FIXTURES");
+  if (folder == nullptr) return;
+  std::string input = source + "\n%%LIBRARY%%\n" + library;
+  std::string name = std::to_string(std::hash<std::string>()(input));
+  std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << input;
+}
+
 }  // namespace
 
 Conversion Convert(const std::string& source, const std::string& library) {
+  SaveFixture(source, library);
   ScratchDir dir;
   dir.Write("a.aex", source);
   dir.Write("c.src", library);
