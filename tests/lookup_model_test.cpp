@@ -194,14 +194,4 @@ TEST(LookupModel, OnePassAgreesWithTheRescanOnGeneratedLibraries) {
   }
 }
 
-TEST(LookupModel, ALibraryNoPartNeedsIsNotRead) {
-  FileSdtLib = OpenText("'R'\n1 1\n");
-  ResetComponentLookup();
-  EXPECT_EQ(std::ftell(FileSdtLib), 0);
-  int width, height;
-  EXPECT_TRUE(ReturnDimCmp(&width, &height, "R"));
-  std::fclose(FileSdtLib);
-  FileSdtLib = nullptr;
-}
-
 }  // namespace

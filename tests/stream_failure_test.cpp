@@ -94,6 +94,15 @@ TEST(StreamFailure, NothingFailsWithoutInjection) {
   EXPECT_EQ(outcome.output, "NPJ");
 }
 
+// The library is read only as far as the parts need: a library that
+// would fail at its first read goes unnoticed by a drawing without parts.
+TEST(StreamFailure, ALibraryNoPartNeedsIsNotRead) {
+  FailingReader source{"WIRE(1, 2, 3, 4)\n", 1 << 20}, library{kLibrary, 0};
+  Outcome outcome = Convert(source, library);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "W");
+}
+
 TEST(StreamFailure, ASourceThatFailsEndsThereAndIsReported) {
   FailingReader source{kDrawing, 17}, library{kLibrary, 1 << 20};
   Outcome outcome = Convert(source, library);
