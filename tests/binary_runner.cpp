@@ -106,3 +106,12 @@ Conversion Convert(const std::string& source, const std::string& library) {
   conversion.destination = StripPrefix(dir.Read("b.sch"), kHeader);
   return conversion;
 }
+
+void ExpectConversion(const std::string& source, const std::string& library,
+                      const std::string& output,
+                      const std::string& destination) {
+  Conversion run = Convert(source, library);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, output);
+  EXPECT_EQ(run.destination, destination);
+}

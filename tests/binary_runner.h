@@ -46,3 +46,10 @@ struct Conversion {
 // what was printed and written, with the fixed banner and header checked
 // and removed.
 Conversion Convert(const std::string& source, const std::string& library = "");
+
+// Converts `source` with `library` and expects a completed run that prints
+// exactly `output` after the banner and writes `destination` after the
+// header.
+void ExpectConversion(const std::string& source, const std::string& library,
+                      const std::string& output,
+                      const std::string& destination);

@@ -331,10 +331,7 @@ class DrawingRecords : public testing::TestWithParam<DrawingCase> {};
 
 TEST_P(DrawingRecords, Convert) {
   const DrawingCase& c = GetParam();
-  Conversion run = Convert(c.source, c.library);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, c.output);
-  EXPECT_EQ(run.destination, c.destination);
+  ExpectConversion(c.source, c.library, c.output, c.destination);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DrawingRecords, testing::ValuesIn(kCases),

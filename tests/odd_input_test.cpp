@@ -52,10 +52,7 @@ const OddInput kCases[] = {
 TEST(OddInput, ConvertsToADefinedResultAndGoesOn) {
   for (const OddInput& test : kCases) {
     SCOPED_TRACE(test.name);
-    Conversion run = Convert(test.source, test.library);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, test.output);
-    EXPECT_EQ(run.destination, test.destination);
+    ExpectConversion(test.source, test.library, test.output, test.destination);
   }
 }
 

@@ -435,10 +435,7 @@ const std::vector<PartCase>& PartCases() {
 TEST(Part, ConvertsEachCaseOfTheTable) {
   for (const PartCase& test : PartCases()) {
     SCOPED_TRACE(test.name);
-    Conversion run = Convert(test.source, test.library);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, test.output);
-    EXPECT_EQ(run.destination, test.destination);
+    ExpectConversion(test.source, test.library, test.output, test.destination);
   }
 }
 

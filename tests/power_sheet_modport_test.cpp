@@ -21,10 +21,7 @@ struct Case {
 void ExpectConversions(const std::vector<Case>& cases) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Conversion run = Convert(test.source);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, test.output);
-    EXPECT_EQ(run.destination, test.destination);
+    ExpectConversion(test.source, "", test.output, test.destination);
   }
 }
 

@@ -29,10 +29,7 @@ TEST(Run, WrongArgumentCountPrintsUsageAndTouchesNothing) {
 
 TEST(Run, EmptySourceOrEndFirstWritesOnlyTheHeader) {
   for (const char* source : {"", "# nothing\n\nEND()\nWIRE(1, 1, 2, 2)\n"}) {
-    Conversion run = Convert(source);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.destination, "");
+    ExpectConversion(source, "", "", "");
   }
 }
 
