@@ -37,6 +37,11 @@ long RandomBelow(long n) {
   return static_cast<long>(NextRandom() % static_cast<uint64_t>(n));
 }
 
+// An index into a table of n entries (n > 0).
+size_t RandomIndex(size_t n) {
+  return static_cast<size_t>(RandomBelow(static_cast<long>(n)));
+}
+
 long RandomBetween(long low, long high) {
   return low + RandomBelow(high - low + 1);
 }
@@ -46,7 +51,7 @@ bool Chance(int per_mille) { return RandomBelow(1000) < per_mille; }
 
 template <typename T, size_t N>
 const T& Pick(const T (&table)[N]) {
-  return table[RandomBelow(static_cast<long>(N))];
+  return table[RandomIndex(N)];
 }
 
 // Index into a table of weights, chosen in proportion to them.
@@ -244,11 +249,12 @@ void MakeComponent(Family family, Component* component) {
       break;
     }
     case kTransistor: {
-      static const char* const kFormats[] = {"BC%ld",  "2N%ld", "BS%ld",
-                                             "IRF%ld", "BD%ld", "MPSA%ld"};
+      static const char* const kPrefixes[] = {"BC",  "2N", "BS",
+                                              "IRF", "BD", "MPSA"};
       static const char* const kSuffixes[] = {"", "", "A", "B", "C"};
-      component->name =
-          Format(Pick(kFormats), RandomBetween(100, 7999)) + Pick(kSuffixes);
+      component->name = Pick(kPrefixes) +
+                        std::to_string(RandomBetween(100, 7999)) +
+                        Pick(kSuffixes);
       component->reference = "Q";
       component->pins = 3;
       break;
@@ -290,9 +296,13 @@ void MakeComponent(Family family, Component* component) {
       break;
     }
     case kMemory: {
-      static const char* const kFormats[] = {
-          "27C%ld", "62%ld", "PIC16F%ld", "ATMEGA%ldP", "28C%ld", "AT89C%ld"};
-      component->name = Format(Pick(kFormats), RandomBetween(16, 1024));
+      static const char* const kPrefixes[] = {"27C",    "62",  "PIC16F",
+                                              "ATMEGA", "28C", "AT89C"};
+      static const char* const kSuffixes[] = {"", "", "", "P", "", ""};
+      std::size_t kind = static_cast<std::size_t>(RandomBelow(6));
+      component->name = kPrefixes[kind] +
+                        std::to_string(RandomBetween(16, 1024)) +
+                        kSuffixes[kind];
       component->reference = "U";
       component->pins = Chance(500) ? 28 : 40;
       break;
@@ -332,7 +342,9 @@ void MakeComponent(Family family, Component* component) {
 }
 
 std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(c));
+  for (char& c : text) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   return text;
 }
 
@@ -345,7 +357,7 @@ bool TakeName(std::unordered_set<std::string>* taken, const std::string& name) {
 // Builds `count` components with names unique in any case.
 std::vector<Component> MakeComponents(long count,
                                       std::unordered_set<std::string>* taken) {
-  std::vector<Component> components(count);
+  std::vector<Component> components(static_cast<size_t>(count));
   for (Component& component : components) {
     bool fresh = false;
     // A family whose names are all taken gives way to another one.
@@ -433,7 +445,7 @@ void WriteLibrary(std::FILE* out, const std::vector<Component>& components) {
       std::fprintf(out, "\n# ---- section %zu\n\n", i / 500);
     WriteComponent(out, components[i], Chance(20));
     if (i > 10 && Chance(1)) {
-      Component repeat = components[RandomBelow(static_cast<long>(i))];
+      Component repeat = components[RandomIndex(i)];
       repeat.further_names.clear();
       repeat.width += 1;
       WriteComponent(out, repeat, false);
@@ -447,7 +459,7 @@ struct Drawing {
   long extent;                           // sheet width and height, hundredths
   std::vector<std::string> names;        // every library name, further ones too
   std::vector<const Component*> owners;  // the component of each name
-  std::vector<long> popular;             // names placed again and again
+  std::vector<size_t> popular;           // names placed again and again
   std::unordered_set<std::string>* taken;
   long references[kFamilyCount];  // last reference number per family
   long time_stamp;
@@ -491,7 +503,8 @@ void WriteSheet(std::FILE* out, long extent, long number) {
                                         "CLOCK", "BUS",    "ANALOG"};
   const char* name = Pick(kSheets);
   std::string file = name;
-  for (char& c : file) c = static_cast<char>(std::tolower(c));
+  for (char& c : file)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::fprintf(out, "SHEET(%s, %s, %s, %s, '%s%ld', '%s%ld.sch'\n",
                Inches(GridPoint(extent)).c_str(),
                Inches(GridPoint(extent)).c_str(), Inches(width).c_str(),
@@ -511,8 +524,7 @@ std::string MissingName(Drawing* drawing) {
   for (;;) {
     static const char* const kSuffixes[] = {"_OLD", "X", "-OBS", "_NEW"};
     std::string name =
-        drawing->names[RandomBelow(static_cast<long>(drawing->names.size()))] +
-        Pick(kSuffixes);
+        drawing->names[RandomIndex(drawing->names.size())] + Pick(kSuffixes);
     if (drawing->taken->count(UpperCase(name)) == 0) return name;
   }
 }
@@ -523,14 +535,14 @@ void WritePart(std::FILE* out, Drawing* drawing) {
   if (Chance(20)) {
     name = MissingName(drawing);
   } else {
-    long index = Chance(300)
-                     ? drawing->popular[RandomBelow(
-                           static_cast<long>(drawing->popular.size()))]
-                     : RandomBelow(static_cast<long>(drawing->names.size()));
+    size_t index = Chance(300)
+                       ? drawing->popular[RandomIndex(drawing->popular.size())]
+                       : RandomIndex(drawing->names.size());
     name = drawing->names[index];
     component = drawing->owners[index];
     if (Chance(10))  // a name typed in another case
-      for (char& c : name) c = static_cast<char>(std::tolower(c));
+      for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   static const char* const kWords[] = {"",         ", DOWN",   ", UP",
                                        ", OVER",   ", MIRROR", ", DOWN, MIRROR",
@@ -735,8 +747,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int i = 0; i < 40; ++i)
-    drawing.popular.push_back(
-        RandomBelow(static_cast<long>(drawing.names.size())));
+    drawing.popular.push_back(RandomIndex(drawing.names.size()));
   drawing.taken = &taken;
   for (long& number : drawing.references) number = 0;
   drawing.time_stamp = 0x2F000000L + RandomBelow(0x100000L);

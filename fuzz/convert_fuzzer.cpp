@@ -24,8 +24,8 @@ void Fail(const char* why) {
 
 std::FILE* OpenBytes(const char* bytes, std::size_t size) {
   static char empty[1];
-  std::FILE* stream = fmemopen(size == 0 ? empty : const_cast<char*>(bytes),
-                               size, "r");
+  std::FILE* stream =
+      fmemopen(size == 0 ? empty : const_cast<char*>(bytes), size, "r");
   if (stream == nullptr) Fail("fmemopen failed");
   return stream;
 }
@@ -78,12 +78,6 @@ void CheckRecords(const std::string& destination) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The progress letters and warnings are of no interest here.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) Fail("no /dev/null");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
@@ -96,11 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   char* written = nullptr;
   std::size_t writtenSize = 0;
   std::FILE* destination = open_memstream(&written, &writtenSize);
-  if (destination == nullptr) Fail("open_memstream failed");
-  int status = ConvertOpenFiles(OpenBytes(source.data(), source.size()),
-                                OpenBytes(library.data(), library.size()),
-                                destination, "source.aex", "library.src",
-                                "destination.sch");
+  // The progress letters and warnings are of no interest here.
+  char* printed = nullptr;
+  std::size_t printedSize = 0;
+  std::FILE* messages = open_memstream(&printed, &printedSize);
+  if (destination == nullptr || messages == nullptr) {
+    Fail("open_memstream failed");
+  }
+  plancopy::OpenFiles files{OpenBytes(source.data(), source.size()),
+                            OpenBytes(library.data(), library.size()),
+                            destination,
+                            "source.aex",
+                            "library.src",
+                            "destination.sch"};
+  int status = plancopy::ConvertOpenFiles(files, messages);
+  std::fclose(messages);
+  std::free(printed);
   if (status != 0) Fail("in-memory conversion failed");
   CheckRecords(std::string(written, writtenSize));
   std::free(written);

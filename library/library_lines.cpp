@@ -4,6 +4,8 @@
 
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 // Copies `text` without its brace comments, each from an opening brace to
@@ -36,3 +38,5 @@ void ReadSizeNumbers(char* line, int* width, int* height) {
   *width = ClampToInt(100LL * ClampToInt(first));
   *height = ClampToInt(100LL * ClampToInt(second));
 }
+
+}  // namespace plancopy

@@ -1,12 +1,46 @@
 // Finds a component's body size in the library source.
 #pragma once
 
-// Looks `name` up in the library (`FileSdtLib`) and sets *width and
-// *height to the sizes of its size line, times 100. Returns false, after
-// printing a warning, when the name or its size line is missing; both sizes
-// are 0 unless a size line was read.
-bool ReturnDimCmp(int* width, int* height, const char* name);
+#include <cstdio>
+#include <memory>
 
-// Forgets what earlier lookups learned of the library: called when a run
-// starts on a new library stream.
-void ResetComponentLookup();
+#include "text/messages.h"
+
+namespace plancopy {
+
+// A component's body size as its size line gives it, times 100.
+struct ComponentSize {
+  int width = 0, height = 0;
+};
+
+// The library of one run, answering size lookups. The first name line equal
+// to the key, case-insensitively, decides, and the first line after it that
+// is not passed over is its size line. Implementations differ only in how
+// often they read the library.
+class SizeLookup {
+ public:
+  virtual ~SizeLookup() = default;
+
+  // Sets *size to the size line of `key` (a name between single quotes) and
+  // returns true; false when the library lacks the name or its size line.
+  virtual bool FindSize(const char* key, ComponentSize* size) = 0;
+
+  // True once a read of the library has failed.
+  virtual bool ReadFailed() const = 0;
+};
+
+// Makes the lookup a run uses. It is the only reader of the library stream,
+// which the run opened and closes.
+using SizeLookupMaker = std::unique_ptr<SizeLookup> (*)(std::FILE* library);
+
+// The lookup that reads the library forward at most once per run and
+// remembers every name it passes.
+std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library);
+
+// Looks `name` up and sets *width and *height to its sizes. Returns false,
+// after the warning on `messages`, when the name or its size line is
+// missing; both sizes are 0 unless a size line was read.
+bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
+                  int* height, const char* name);
+
+}  // namespace plancopy

@@ -1,8 +1,9 @@
-#include <cstdio>
 #include <cstring>
 
 #include "records/records.h"
 #include "text/text.h"
+
+namespace plancopy {
 
 namespace {
 
@@ -48,17 +49,18 @@ const Keyword* FindKeyword(const char* line) {
 }
 
 // Converts one recognised record; returns false when it ends the pass.
-bool ConvertRecord(const Keyword& keyword, std::FILE* source,
-                   std::FILE* destination, char* line) {
-  const char* arguments = RecordArguments(line, std::strlen(keyword.word));
+bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
+  const char* arguments =
+      RecordArguments(conversion.line, std::strlen(keyword.word));
+  Destination& destination = conversion.destination;
   switch (keyword.record) {
     case Record::End:
       return false;
     case Record::Text:
-      ReadSdtText(destination, arguments, "Text Notes %d %d %d %d\n");
+      ReadSdtText(destination, arguments, "Text Notes");
       break;
     case Record::Label:
-      ReadSdtText(destination, arguments, "Text Label %d %d %d %d\n");
+      ReadSdtText(destination, arguments, "Text Label");
       break;
     case Record::NoConn:
       ReadSdtNoConn(destination, arguments);
@@ -70,25 +72,25 @@ bool ConvertRecord(const Keyword& keyword, std::FILE* source,
       ReadSdtEntry(destination, arguments);
       break;
     case Record::Wire:
-      ReadSdtSegment(destination, arguments, "Wire Wire L\n    %d %d %d %d\n");
+      ReadSdtSegment(destination, arguments, "Wire Wire L");
       break;
     case Record::DLine:
-      ReadSdtSegment(destination, arguments, "Wire Notes L\n    %d %d %d %d\n");
+      ReadSdtSegment(destination, arguments, "Wire Notes L");
       break;
     case Record::Bus:
-      ReadSdtSegment(destination, arguments, "Wire Bus B\n    %d %d %d %d\n");
+      ReadSdtSegment(destination, arguments, "Wire Bus B");
       break;
     case Record::ModPort:
-      ReadSdtModPort(destination, line);
+      ReadSdtModPort(destination, arguments);
       break;
     case Record::Power:
-      ReadSdtPower(destination, line);
+      ReadSdtPower(destination, arguments);
       break;
     case Record::Sheet:
-      ReadSdtSheet(source, destination, line);
+      ReadSdtSheet(conversion, arguments);
       break;
     case Record::Part:
-      ReadSdtPart(source, destination, line);
+      ReadSdtPart(conversion, arguments);
       break;
   }
   return true;
@@ -96,11 +98,14 @@ bool ConvertRecord(const Keyword& keyword, std::FILE* source,
 
 }  // namespace
 
-void ReadSdtData(std::FILE* source, std::FILE* destination, char* line) {
-  while (GetLine(source, line, kLineSize) != nullptr) {
+void ReadSdtData(Conversion& conversion) {
+  char* line = conversion.line;
+  while (GetLine(conversion.source, line, kLineSize) != nullptr) {
     const Keyword* keyword = FindKeyword(line);
     if (keyword == nullptr) continue;
-    std::fputs(keyword->progress, stdout);
-    if (!ConvertRecord(*keyword, source, destination, line)) return;
+    conversion.messages.Progress(keyword->progress);
+    if (!ConvertRecord(*keyword, conversion)) return;
   }
 }
+
+}  // namespace plancopy

@@ -5,50 +5,59 @@
 #include "records/records.h"
 #include "text/text.h"
 
-void ReadSdtText(std::FILE* destination, const char* arguments,
-                 const char* firstLine) {
+namespace plancopy {
+
+namespace {
+
+constexpr int kTextLimit = 250;  // texts of up to 249 characters
+
+}  // namespace
+
+void ReadSdtText(Destination& destination, const char* arguments,
+                 const char* heading) {
   float x = 0, y = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
-  char text[250];
+  char text[kTextLimit];
   std::sscanf(arguments, "%f, %f, %ld, %ld", &x, &y, &size, &vertical);
-  ReadDelimitedText(text, arguments, 250);
+  ReadDelimitedText(text, arguments, sizeof text);
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
-  std::fprintf(destination, firstLine, ScaleCoord(x), ScaleCoord(y),
-               orientation, ClampToInt(60LL * ClampToInt(size)));
-  std::fprintf(destination, "%s\n", text);
+  destination.Print("%s %d %d %d %d\n", heading, ScaleCoord(x), ScaleCoord(y),
+                    orientation, ClampToInt(60LL * ClampToInt(size)));
+  destination.Print("%s\n", text);
 }
 
-void ReadSdtNoConn(std::FILE* destination, const char* arguments) {
+void ReadSdtNoConn(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
-  std::fprintf(destination, "NoConn ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
+  destination.Print("NoConn ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
 }
 
-void ReadSdtJunction(std::FILE* destination, const char* arguments) {
+void ReadSdtJunction(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
-  std::fprintf(destination, "Connection ~ %d %d\n", ScaleCoord(x),
-               ScaleCoord(y));
+  destination.Print("Connection ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
 }
 
-void ReadSdtSegment(std::FILE* destination, const char* arguments,
-                    const char* segment) {
+void ReadSdtSegment(Destination& destination, const char* arguments,
+                    const char* heading) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::sscanf(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
-  std::fprintf(destination, segment, ScaleCoord(x1), ScaleCoord(y1),
-               ScaleCoord(x2), ScaleCoord(y2));
+  destination.Print("%s\n    %d %d %d %d\n", heading, ScaleCoord(x1),
+                    ScaleCoord(y1), ScaleCoord(x2), ScaleCoord(y2));
 }
 
-void ReadSdtEntry(std::FILE* destination, const char* arguments) {
+void ReadSdtEntry(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   // A word can be no longer than the line that holds it.
   char first[kLineSize] = "", second[kLineSize] = "";
   std::sscanf(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
-  std::fputs("Entry ", destination);
-  std::fputs(second[0] == 'B' ? "Bus B\n" : "Wire L\n", destination);
-  std::fprintf(destination, "\t%d %d %d %d\n", ClampToInt(scaledX - 100LL),
-               startY, scaledX, scaledY);
+  destination.Put("Entry ");
+  destination.Put(second[0] == 'B' ? "Bus B\n" : "Wire L\n");
+  destination.Print("\t%d %d %d %d\n", ClampToInt(scaledX - 100LL), startY,
+                    scaledX, scaledY);
 }
+
+}  // namespace plancopy

@@ -6,6 +6,8 @@
 #include "records/records.h"
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 struct Direction {
@@ -41,12 +43,11 @@ void TakeWord(const char** text, char* word) {
 
 }  // namespace
 
-void ReadSdtModPort(std::FILE* destination, char* line) {
-  const char* arguments = RecordArguments(line, 7);
+void ReadSdtModPort(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
-  char name[250];
-  ReadDelimitedText(name, arguments, 250);
+  char name[250];  // names of up to 249 characters
+  ReadDelimitedText(name, arguments, sizeof name);
   ChangeSpaces(name, '_');
 
   // A word can be no longer than the line that holds it.
@@ -67,7 +68,9 @@ void ReadSdtModPort(std::FILE* destination, char* line) {
   if (moves) anchorX += ScaleCoord(portLength);
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
-  std::fprintf(destination, "T G %d %d %d %d %s\n", ClampToInt(anchorX),
-               ScaleCoord(y), orientation, 60, chosen.kind);
-  std::fprintf(destination, "%s\n", name);
+  destination.Print("T G %d %d %d %d %s\n", ClampToInt(anchorX), ScaleCoord(y),
+                    orientation, 60, chosen.kind);
+  destination.Print("%s\n", name);
 }
+
+}  // namespace plancopy

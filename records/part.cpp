@@ -7,6 +7,8 @@
 #include "records/records.h"
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 constexpr int kTextLimit = 256;  // texts of up to 255 characters
@@ -55,27 +57,27 @@ void ReadOptionWords(Part& part, const char* text) {
   }
 }
 
-void ReadFirstLine(Part& part, const char* line) {
-  const char* arguments = RecordArguments(line, 4);
+void ReadFirstLine(Part& part, const char* arguments) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
   part.x = ScaleCoord(x);
   part.y = ScaleCoord(y);
 
   char timeStamp[kTextLimit];
-  ReadDelimitedText(timeStamp, arguments, kTextLimit);
+  ReadDelimitedText(timeStamp, arguments, sizeof timeStamp);
   std::sscanf(timeStamp, "%lX", &part.timeStamp);
   part.timeStamp &= 0xFFFFFFFFUL;
 
   const char* name = SkipQuotes(arguments, 3);
-  ReadDelimitedText(part.name, name, kTextLimit);
+  ReadDelimitedText(part.name, name, sizeof part.name);
   ReadOptionWords(part, name);
 
   std::snprintf(part.value, sizeof part.value, "%s", part.name);
   std::snprintf(part.reference, sizeof part.reference, "#%s", part.name);
 }
 
-// A "REF" or "VALUE" line: an offset preset to 0 and a text.
+// A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255
+// characters.
 void ReadField(const char* arguments, int* x, int* y, char* text) {
   float offsetX = 0, offsetY = 0;
   std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
@@ -86,68 +88,67 @@ void ReadField(const char* arguments, int* x, int* y, char* text) {
 
 // Reads the block lines up to the one whose trimmed text begins with ")",
 // or the end of the file.
-void ReadBlockLines(Part& part, std::FILE* source, char* line) {
+void ReadBlockLines(Part& part, LineReader& source, char* line) {
   while (GetLine(source, line, kLineSize) != nullptr) {
     const char* text = StrPurge(line);
     if (text[0] == ')') return;
-    if (StartsWithNoCase(text, "REF")) {
-      ReadField(RecordArguments(text, 3), &part.referenceX, &part.referenceY,
-                part.reference);
-    } else if (StartsWithNoCase(text, "VALUE")) {
-      ReadField(RecordArguments(text, 5), &part.valueX, &part.valueY,
-                part.value);
-    } else if (StartsWithNoCase(text, "DEVICE")) {
+    const char* arguments;
+    if ((arguments = ArgumentsAfterKeyword(text, "REF")) != nullptr) {
+      ReadField(arguments, &part.referenceX, &part.referenceY, part.reference);
+    } else if ((arguments = ArgumentsAfterKeyword(text, "VALUE")) != nullptr) {
+      ReadField(arguments, &part.valueX, &part.valueY, part.value);
+    } else if ((arguments = ArgumentsAfterKeyword(text, "DEVICE")) != nullptr) {
       // A number the line lacks keeps what an earlier line gave.
-      std::sscanf(RecordArguments(text, 6), "%ld, %ld", &part.unit,
-                  &part.multiUnit);
+      std::sscanf(arguments, "%ld, %ld", &part.unit, &part.multiUnit);
     }
   }
 }
 
 // Moves the part by half its body size; a quarter turn swaps the sizes.
-void ShiftBySize(Part& part) {
+void ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages) {
   int width, height;
-  if (!ReturnDimCmp(&width, &height, part.name)) return;
+  if (!ReturnDimCmp(lookup, messages, &width, &height, part.name)) return;
   int alongX = part.quarterTurn ? height : width;
   int alongY = part.quarterTurn ? width : height;
   part.x = ClampToInt(static_cast<long long>(part.x) + alongX / 2);
   part.y = ClampToInt(static_cast<long long>(part.y) + alongY / 2);
 }
 
-void WritePart(std::FILE* destination, const Part& part) {
+void WritePart(Destination& destination, const Part& part) {
   long long x = part.x, y = part.y;
   int unit = ClampToInt(part.unit);
-  std::fprintf(destination, "$Comp\n");
-  std::fprintf(destination, "L %s %s\n", part.name, part.reference);
-  std::fprintf(destination, "U %d %d %8.8lX\n", unit, part.convert,
-               part.timeStamp);
-  std::fprintf(destination, "P %d %d\n", part.x, part.y);
-  std::fprintf(destination, "F 0 \"%s\" %c %d %d %d 0000\n", part.reference,
-               'H', ClampToInt(x + part.referenceX),
-               ClampToInt(y + part.referenceY + 100), 60);
-  std::fprintf(destination, "F 1 \"%s\" %c %d %d %d 0000\n", part.value, 'H',
-               ClampToInt(x + part.valueX), ClampToInt(y + part.valueY - 100),
-               60);
-  std::fprintf(destination, "    %d %d %d\n", unit, part.x, part.y);
-  std::fprintf(destination, "    %d %d %d %d\n", part.matrix[0], part.matrix[1],
-               part.matrix[2], part.matrix[3]);
-  std::fprintf(destination, "$EndComp\n");
+  destination.Put("$Comp\n");
+  destination.Print("L %s %s\n", part.name, part.reference);
+  destination.Print("U %d %d %8.8lX\n", unit, part.convert, part.timeStamp);
+  destination.Print("P %d %d\n", part.x, part.y);
+  destination.Print("F 0 \"%s\" %c %d %d %d 0000\n", part.reference, 'H',
+                    ClampToInt(x + part.referenceX),
+                    ClampToInt(y + part.referenceY + 100), 60);
+  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", part.value, 'H',
+                    ClampToInt(x + part.valueX),
+                    ClampToInt(y + part.valueY - 100), 60);
+  destination.Print("    %d %d %d\n", unit, part.x, part.y);
+  destination.Print("    %d %d %d %d\n", part.matrix[0], part.matrix[1],
+                    part.matrix[2], part.matrix[3]);
+  destination.Put("$EndComp\n");
 }
 
 }  // namespace
 
-void ReadSdtPart(std::FILE* source, std::FILE* destination, char* line) {
+void ReadSdtPart(Conversion& conversion, const char* arguments) {
   Part part;
-  ReadFirstLine(part, line);
-  ReadBlockLines(part, source, line);
+  ReadFirstLine(part, arguments);
+  ReadBlockLines(part, conversion.source, conversion.line);
 
   // The unit letter goes: U5A becomes U5.
   std::size_t length = std::strlen(part.reference);
   if (part.multiUnit != 0 && length > 0) part.reference[length - 1] = '\0';
 
-  ShiftBySize(part);
+  ShiftBySize(part, conversion.lookup, conversion.messages);
   ChangeSpaces(part.name, '_');
   ChangeSpaces(part.reference, '_');
   ChangeSpaces(part.value, '_');
-  WritePart(destination, part);
+  WritePart(conversion.destination, part);
 }
+
+}  // namespace plancopy

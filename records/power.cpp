@@ -5,6 +5,8 @@
 #include "records/records.h"
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 struct Orientation {
@@ -35,26 +37,27 @@ void ReadOrientation(const char* text, int matrix[4]) {
 
 }  // namespace
 
-void ReadSdtPower(std::FILE* destination, char* line) {
-  const char* arguments = RecordArguments(line, 5);
+void ReadSdtPower(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  char name[250];
-  ReadDelimitedText(name, arguments, 250);
+  char name[250];  // names of up to 249 characters
+  ReadDelimitedText(name, arguments, sizeof name);
   int matrix[4] = {1, 0, 0, -1};
   ReadOrientation(SkipQuotes(arguments, 2), matrix);
 
-  std::fprintf(destination, "$Comp\n");
-  std::fprintf(destination, "L %s #%s?\n", name, name);
-  std::fprintf(destination, "U %d %d %8.8lX\n", 1, 1, 0UL);
-  std::fprintf(destination, "P %d %d\n", scaledX, scaledY);
-  std::fprintf(destination, "F 0 \"#%s?\" H %d %d %d 0000\n", name, scaledX,
-               scaledY, 60);
-  std::fprintf(destination, "F 1 \"%s\" H %d %d %d 0000\n", name, scaledX,
-               ClampToInt(scaledY + 50LL), 60);
-  std::fprintf(destination, "  1 %d %d\n", scaledX, scaledY);
-  std::fprintf(destination, "    %d %d %d %d\n", matrix[0], matrix[1],
-               matrix[2], matrix[3]);
-  std::fprintf(destination, "$EndComp\n");
+  destination.Put("$Comp\n");
+  destination.Print("L %s #%s?\n", name, name);
+  destination.Print("U %d %d %8.8lX\n", 1, 1, 0UL);
+  destination.Print("P %d %d\n", scaledX, scaledY);
+  destination.Print("F 0 \"#%s?\" H %d %d %d 0000\n", name, scaledX, scaledY,
+                    60);
+  destination.Print("F 1 \"%s\" H %d %d %d 0000\n", name, scaledX,
+                    ClampToInt(scaledY + 50LL), 60);
+  destination.Print("  1 %d %d\n", scaledX, scaledY);
+  destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],
+                    matrix[3]);
+  destination.Put("$EndComp\n");
 }
+
+}  // namespace plancopy

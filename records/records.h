@@ -1,27 +1,48 @@
 // The record dispatcher and the converters of each source record kind.
-// Every converter reads its record from `line` (a 1024-byte buffer) and
-// writes its destination lines at once; block converters read the rest of
-// their block from `source` into the same buffer.
+// Every converter reads its record from the run's line buffer and writes its
+// destination lines at once; block converters read the rest of their block
+// from the source into the same buffer.
 #pragma once
 
-#include <cstdio>
+#include "library/lookup.h"
+#include "text/destination.h"
+#include "text/line_reader.h"
+#include "text/messages.h"
+#include "text/text.h"
 
-// Converts every top-level record of `source` up to "END()" or the end.
-void ReadSdtData(std::FILE* source, std::FILE* destination, char* line);
+namespace plancopy {
+
+// What one run's converters read from and write to. The run creates it and
+// owns everything it refers to.
+struct Conversion {
+  LineReader& source;
+  Destination& destination;
+  SizeLookup& lookup;
+  Messages& messages;
+  char line[kLineSize];  // the line being converted
+};
+
+// Converts every top-level record of the source up to "END()" or the end.
+void ReadSdtData(Conversion& conversion);
 
 // The simple drawing records, converted by the dispatcher itself; each
 // takes the record's arguments (the text after its keyword's separator).
-// Free texts and labels differ only in `firstLine`, the template of their
-// first destination line; wires, drawn lines and buses only in `segment`.
-void ReadSdtText(std::FILE* destination, const char* arguments,
-                 const char* firstLine);
-void ReadSdtNoConn(std::FILE* destination, const char* arguments);
-void ReadSdtJunction(std::FILE* destination, const char* arguments);
-void ReadSdtSegment(std::FILE* destination, const char* arguments,
-                    const char* segment);
-void ReadSdtEntry(std::FILE* destination, const char* arguments);
+// Free texts and labels differ only in `heading`, the first words of their
+// first destination line; wires, drawn lines and buses only in the
+// `heading` line above their coordinates.
+void ReadSdtText(Destination& destination, const char* arguments,
+                 const char* heading);
+void ReadSdtNoConn(Destination& destination, const char* arguments);
+void ReadSdtJunction(Destination& destination, const char* arguments);
+void ReadSdtSegment(Destination& destination, const char* arguments,
+                    const char* heading);
+void ReadSdtEntry(Destination& destination, const char* arguments);
 
-void ReadSdtPart(std::FILE* source, std::FILE* destination, char* line);
-void ReadSdtPower(std::FILE* destination, char* line);
-void ReadSdtSheet(std::FILE* source, std::FILE* destination, char* line);
-void ReadSdtModPort(std::FILE* destination, char* line);
+// The converters of their own files. `arguments` points into the line
+// buffer, past the record's keyword and separator.
+void ReadSdtPart(Conversion& conversion, const char* arguments);
+void ReadSdtPower(Destination& destination, const char* arguments);
+void ReadSdtSheet(Conversion& conversion, const char* arguments);
+void ReadSdtModPort(Destination& destination, const char* arguments);
+
+}  // namespace plancopy

@@ -5,6 +5,8 @@
 #include "records/records.h"
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 constexpr int kPinTextLimit = 256;  // pin texts of up to 255 characters
@@ -22,46 +24,48 @@ char PinShape(const char* kind) {
 
 // A "NET" line's arguments: offset x (only its sign counts), offset y, the
 // pin name and the pin kind.
-void WritePin(std::FILE* destination, const Sheet& sheet, const char* arguments,
-              long field) {
+void WritePin(Destination& destination, const Sheet& sheet,
+              const char* arguments, long field) {
   float offsetX = 0, offsetY = 0;
   std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
-  ReadDelimitedText(name, arguments, kPinTextLimit);
-  ReadDelimitedText(kind, SkipQuotes(arguments, 3), kPinTextLimit);
+  ReadDelimitedText(name, arguments, sizeof name);
+  ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
   bool right = ScaleCoord(offsetX) < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
   long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
-  std::fprintf(destination, "F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field, name,
-               PinShape(kind), right ? 'R' : 'L', ClampToInt(x), ClampToInt(y),
-               60);
+  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field, name,
+                    PinShape(kind), right ? 'R' : 'L', ClampToInt(x),
+                    ClampToInt(y), 60);
 }
 
 }  // namespace
 
-void ReadSdtSheet(std::FILE* source, std::FILE* destination, char* line) {
-  const char* arguments = RecordArguments(line, 5);
+void ReadSdtSheet(Conversion& conversion, const char* arguments) {
+  Destination& destination = conversion.destination;
   float x = 0, y = 0, width = 0, height = 0;
   std::sscanf(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
   Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
                  ScaleCoord(height)};
-  std::fprintf(destination, "$Sheet\n");
-  std::fprintf(destination, "S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y,
-               sheet.width, sheet.height);
-  char name[250], second[250];
-  ReadDelimitedText(name, arguments, 250);
-  ReadDelimitedText(second, SkipQuotes(arguments, 3), 250);
-  std::fprintf(destination, "F0 \"%s\" %d\n", name, 60);
-  std::fprintf(destination, "F1 \"%s\" %d\n", second, 60);
+  destination.Put("$Sheet\n");
+  destination.Print("S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y, sheet.width,
+                    sheet.height);
+  char name[250], second[250];  // texts of up to 249 characters
+  ReadDelimitedText(name, arguments, sizeof name);
+  ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
+  destination.Print("F0 \"%s\" %d\n", name, 60);
+  destination.Print("F1 \"%s\" %d\n", second, 60);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
   // nothing bounds their count.
   long field = 2;
-  while (GetLine(source, line, kLineSize) != nullptr) {
-    const char* text = StrPurge(line);
+  while (GetLine(conversion.source, conversion.line, kLineSize) != nullptr) {
+    const char* text = StrPurge(conversion.line);
     if (text[0] == ')') break;
-    if (!StartsWithNoCase(text, "NET")) continue;
-    WritePin(destination, sheet, RecordArguments(text, 3), field++);
+    const char* pin = ArgumentsAfterKeyword(text, "NET");
+    if (pin != nullptr) WritePin(destination, sheet, pin, field++);
   }
-  std::fprintf(destination, "$EndSheet\n");
+  destination.Put("$EndSheet\n");
 }
+
+}  // namespace plancopy

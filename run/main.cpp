@@ -1,3 +1,3 @@
 #include "run/run.h"
 
-int main(int argc, char** argv) { return PlancopyMain(argc, argv); }
+int main(int argc, char** argv) { return plancopy::PlancopyMain(argc, argv); }

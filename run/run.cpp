@@ -3,17 +3,16 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "library/lookup.h"
 #include "records/records.h"
-#include "run/files.h"
-#include "text/text.h"
+#include "text/destination.h"
+#include "text/line_reader.h"
+#include "text/messages.h"
 
-std::FILE* FileSdt = nullptr;
-std::FILE* FileSdtLib = nullptr;
-std::FILE* FileEESchema = nullptr;
-bool FileSdtLibReadFailed = false;
+namespace plancopy {
 
 namespace {
 
@@ -30,23 +29,26 @@ std::FILE* OpenForReading(const std::string& name) {
   return stream;
 }
 
-// Large stdio buffers: a drawing is read and written in one pass, and the
-// library at most once, so fewer and larger transfers are all it takes.
-// Only for the files opened here: memory streams keep their own buffers.
-void UseLargeBuffers(std::FILE* source, std::FILE* library,
-                     std::FILE* destination) {
-  static char sourceBuffer[1 << 16], libraryBuffer[1 << 16];
-  static char destinationBuffer[1 << 20];
-  std::setvbuf(source, sourceBuffer, _IOFBF, sizeof sourceBuffer);
-  std::setvbuf(library, libraryBuffer, _IOFBF, sizeof libraryBuffer);
-  std::setvbuf(destination, destinationBuffer, _IOFBF,
-               sizeof destinationBuffer);
-}
+// Large stdio buffers for the files opened here: a drawing is read and
+// written in one pass, and the library at most once, so fewer and larger
+// transfers are all it takes. They must outlive the streams.
+struct StreamBuffers {
+  std::vector<char> source = std::vector<char>(1 << 16);
+  std::vector<char> library = std::vector<char>(1 << 16);
+  std::vector<char> destination = std::vector<char>(1 << 20);
 
-void WriteHeader(std::FILE* destination) {
-  std::fprintf(destination, "EESchema Schematic File Version 1\n");
-  std::fprintf(destination, "LIBS:none\n");
-  std::fprintf(destination, "EELAYER 0 0\nEELAYER END\n");
+  void Use(const OpenFiles& files) {
+    std::setvbuf(files.source, source.data(), _IOFBF, source.size());
+    std::setvbuf(files.library, library.data(), _IOFBF, library.size());
+    std::setvbuf(files.destination, destination.data(), _IOFBF,
+                 destination.size());
+  }
+};
+
+void WriteHeader(Destination& destination) {
+  destination.Put("EESchema Schematic File Version 1\n");
+  destination.Put("LIBS:none\n");
+  destination.Put("EELAYER 0 0\nEELAYER END\n");
 }
 
 // Every write to the destination leaves its error flag set when it fails,
@@ -58,36 +60,37 @@ bool CloseDestination(std::FILE* destination) {
 
 }  // namespace
 
-int ConvertOpenFiles(std::FILE* source, std::FILE* library,
-                     std::FILE* destination, const char* sourceName,
-                     const char* libraryName, const char* destinationName) {
-  static char line[kLineSize];
-  FileSdt = source;
-  FileSdtLib = library;
-  FileEESchema = destination;
-  FileSdtLibReadFailed = false;
-  ResetComponentLookup();
+int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
+                     const RunSettings& settings) {
+  Messages messages(messageStream);
+  LineReader source(files.source);
+  Destination destination(files.destination);
+  std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
+  Conversion conversion{source, destination, *lookup, messages, {}};
 
   WriteHeader(destination);
-  ReadSdtData(source, destination, line);
+  ReadSdtData(conversion);
 
-  bool written = CloseDestination(destination);
-  bool sourceRead = !std::ferror(source);
-  bool libraryRead = !std::ferror(library) && !FileSdtLibReadFailed;
-  std::fclose(source);
-  std::fclose(library);
-  FileSdt = FileSdtLib = FileEESchema = nullptr;
+  bool written = CloseDestination(files.destination);
+  bool sourceRead = !source.Failed();
+  bool libraryRead = !std::ferror(files.library) && !lookup->ReadFailed();
+  std::fclose(files.source);
+  std::fclose(files.library);
 
-  if (!sourceRead) std::printf(" %s impossible a lire\n", sourceName);
-  if (!libraryRead) std::printf(" %s impossible a lire\n", libraryName);
-  if (!written) std::printf(" %s impossible a ecrire\n", destinationName);
+  if (!sourceRead) messages.AboutFile(files.sourceName, "impossible a lire");
+  if (!libraryRead) messages.AboutFile(files.libraryName, "impossible a lire");
+  if (!written) {
+    messages.AboutFile(files.destinationName, "impossible a ecrire");
+  }
   return (sourceRead && libraryRead && written) ? 0 : -1;
 }
 
-int PlancopyMain(int argc, char** argv) {
-  std::puts("\n**** Plancopy version 1.2 ****\n");
+int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
+  Messages messages(stdout);
+  messages.Line("\n**** Plancopy version 1.2 ****\n");
   if (argc != 4) {
-    std::puts(" usage plancopy source destination librairie (sans extension)");
+    messages.Line(
+        " usage plancopy source destination librairie (sans extension)");
     return 1;
   }
   // Built at full length: the system decides whether a long name opens.
@@ -97,23 +100,31 @@ int PlancopyMain(int argc, char** argv) {
 
   std::FILE* source = OpenForReading(FileNameSdt);
   if (source == nullptr) {
-    std::printf(" %s non trouve\n", FileNameSdt.c_str());
+    messages.AboutFile(FileNameSdt.c_str(), "non trouve");
     return -1;
   }
   std::FILE* library = OpenForReading(FileNameSdtLib);
   if (library == nullptr) {
-    std::printf(" %s non trouve\n", FileNameSdtLib.c_str());
+    messages.AboutFile(FileNameSdtLib.c_str(), "non trouve");
     std::fclose(source);
     return -1;
   }
   std::FILE* destination = std::fopen(FileNameEESchema.c_str(), "w");
   if (destination == nullptr) {
-    std::printf(" %s impossible a creer\n", FileNameEESchema.c_str());
+    messages.AboutFile(FileNameEESchema.c_str(), "impossible a creer");
     std::fclose(source);
     std::fclose(library);
     return -1;
   }
-  UseLargeBuffers(source, library, destination);
-  return ConvertOpenFiles(source, library, destination, FileNameSdt.c_str(),
-                          FileNameSdtLib.c_str(), FileNameEESchema.c_str());
+  OpenFiles files{source,
+                  library,
+                  destination,
+                  FileNameSdt.c_str(),
+                  FileNameSdtLib.c_str(),
+                  FileNameEESchema.c_str()};
+  StreamBuffers buffers;
+  buffers.Use(files);
+  return ConvertOpenFiles(files, stdout, settings);
 }
+
+}  // namespace plancopy

@@ -334,9 +334,10 @@ TEST_P(DrawingRecords, Convert) {
   ExpectConversion(c.source, c.library, c.output, c.destination);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DrawingRecords, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<DrawingCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawingRecords, testing::ValuesIn(kCases),
+    [](const testing::TestParamInfo<DrawingCase>& caseInfo) {
+      return std::string(caseInfo.param.name);
+    });
 
 }  // namespace

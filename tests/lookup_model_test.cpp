@@ -5,13 +5,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/lookup.h"
 #include "model/rescan_lookup.h"
-#include "run/files.h"
 
+namespace plancopy {
 namespace {
 
 // A small deterministic generator (splitmix64).
@@ -24,7 +26,9 @@ class Random {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   }
-  int Below(int bound) { return static_cast<int>(Next() % bound); }
+  int Below(int bound) {
+    return static_cast<int>(Next() % static_cast<std::uint64_t>(bound));
+  }
   bool OneIn(int chance) { return Below(chance) == 0; }
   template <typename T, std::size_t N>
   const T& Pick(const T (&items)[N]) {
@@ -144,20 +148,30 @@ std::FILE* OpenText(const std::string& text) {
   return stream;
 }
 
-// Runs `names` through one lookup; returns the answers and, in *printed,
-// what the lookup wrote on standard output.
-template <typename Lookup>
-std::vector<Answer> AskAll(const std::vector<std::string>& names, Lookup lookup,
-                           std::string* printed) {
+// Runs `names` through one lookup over `library`; returns the answers and,
+// in *printed, the warnings.
+std::vector<Answer> AskAll(const std::vector<std::string>& names,
+                           SizeLookupMaker makeLookup,
+                           const std::string& library, std::string* printed) {
   std::vector<Answer> answers;
-  testing::internal::CaptureStdout();
-  for (const std::string& name : names) {
-    Answer answer;
-    answer.found = lookup(&answer.width, &answer.height, name.c_str());
-    answers.push_back(answer);
+  std::FILE* stream = OpenText(library);
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* warnings = open_memstream(&text, &size);
+  {
+    std::unique_ptr<SizeLookup> lookup = makeLookup(stream);
+    Messages messages(warnings);
+    for (const std::string& name : names) {
+      Answer answer;
+      answer.found = ReturnDimCmp(*lookup, messages, &answer.width,
+                                  &answer.height, name.c_str());
+      answers.push_back(answer);
+    }
   }
-  std::fflush(stdout);
-  *printed = testing::internal::GetCapturedStdout();
+  std::fclose(warnings);
+  std::fclose(stream);
+  printed->assign(text, size);
+  std::free(text);
   return answers;
 }
 
@@ -166,21 +180,11 @@ TEST(LookupModel, OnePassAgreesWithTheRescanOnGeneratedLibraries) {
   for (int round = 0; round < 3000; ++round) {
     std::string library = GenerateLibrary(random);
     std::vector<std::string> names = GenerateNames(random);
-    std::FILE* model = OpenText(library);
-    FileSdtLib = OpenText(library);
-    ResetComponentLookup();
-
     std::string expectedOutput, actualOutput;
-    std::vector<Answer> expected = AskAll(
-        names,
-        [model](int* width, int* height, const char* name) {
-          return RescanDimCmp(model, width, height, name);
-        },
-        &expectedOutput);
-    std::vector<Answer> actual = AskAll(names, ReturnDimCmp, &actualOutput);
-    std::fclose(model);
-    std::fclose(FileSdtLib);
-    FileSdtLib = nullptr;
+    std::vector<Answer> expected =
+        AskAll(names, MakeRescanLookup, library, &expectedOutput);
+    std::vector<Answer> actual =
+        AskAll(names, MakeIndexedLookup, library, &actualOutput);
 
     ASSERT_EQ(actualOutput, expectedOutput) << "library:\n" << library;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -195,3 +199,4 @@ TEST(LookupModel, OnePassAgreesWithTheRescanOnGeneratedLibraries) {
 }
 
 }  // namespace
+}  // namespace plancopy

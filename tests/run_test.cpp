@@ -111,7 +111,8 @@ TEST(Run, NamesLongerThanAnyBufferAreLeftToTheSystem) {
   // A name that fits the system but not 1024 bytes opens as usual.
   std::string folder = dir.File("");
   std::string nested;
-  for (int i = 0; i < 6; ++i) nested += std::string(200, 'd' + i) + "/";
+  for (int i = 0; i < 6; ++i)
+    nested += std::string(200, static_cast<char>('d' + i)) + "/";
   ASSERT_EQ(system(("mkdir -p '" + folder + nested + "'").c_str()), 0);
   dir.Write(nested + "a.aex", "JUNCTION(0.1, 0.2)\n");
   run = RunPlancopy(dir, {nested + "a", nested + "b", "c"});

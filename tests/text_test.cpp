@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace plancopy {
 namespace {
 
 // ---------------------------------------------------------------- GetLine
@@ -42,8 +43,9 @@ std::vector<std::string> AllLines(const std::string& content) {
   EXPECT_NE(file.get(), nullptr);
   std::vector<std::string> lines;
   if (file.get() == nullptr) return lines;
+  LineReader reader(file.get());
   char line[kLineSize];
-  for (char* got; (got = GetLine(file.get(), line, kLineSize)) != nullptr;) {
+  for (char* got; (got = GetLine(reader, line, kLineSize)) != nullptr;) {
     EXPECT_EQ(got, line);  // the result is the buffer itself
     lines.emplace_back(got);
   }
@@ -75,11 +77,12 @@ TEST(GetLine, LastLineWithoutLineEndAndEndOfFile) {
 TEST(GetLine, EndOfFileReturnsNothingAgain) {
   TempFile file("A\n");
   ASSERT_NE(file.get(), nullptr);
+  LineReader reader(file.get());
   char line[kLineSize];
-  ASSERT_NE(GetLine(file.get(), line, kLineSize), nullptr);
+  ASSERT_NE(GetLine(reader, line, kLineSize), nullptr);
   EXPECT_STREQ(line, "A\n");
-  EXPECT_EQ(GetLine(file.get(), line, kLineSize), nullptr);
-  EXPECT_EQ(GetLine(file.get(), line, kLineSize), nullptr);
+  EXPECT_EQ(GetLine(reader, line, kLineSize), nullptr);
+  EXPECT_EQ(GetLine(reader, line, kLineSize), nullptr);
 }
 
 TEST(GetLine, LongLineArrivesInPiecesOfAtMost1023Characters) {
@@ -150,7 +153,7 @@ TEST(StrPurge, BlanksOnlyAndEmptyGiveAnEmptyResult) {
 
 // ------------------------------------------------------ ReadDelimitedText
 
-std::string Delimited(const std::string& source, int limit = 250) {
+std::string Delimited(const std::string& source, std::size_t limit = 250) {
   std::vector<char> destination(limit + 16, 'Z');
   ReadDelimitedText(destination.data(), source.c_str(), limit);
   std::string result(destination.data());
@@ -402,3 +405,4 @@ TEST(WordIs, MatchesWholeWordsExactly) {
 }
 
 }  // namespace
+}  // namespace plancopy

@@ -1,5 +1,7 @@
 #include "text/text.h"
 
+namespace plancopy {
+
 namespace {
 
 bool IsSignificant(const char* line) {
@@ -12,8 +14,8 @@ bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
 
 }  // namespace
 
-char* GetLine(std::FILE* stream, char* line, int size) {
-  while (std::fgets(line, size, stream) != nullptr) {
+char* GetLine(LineReader& input, char* line, int size) {
+  while (std::fgets(line, size, input.stream()) != nullptr) {
     if (IsSignificant(line)) return line;
   }
   return nullptr;
@@ -27,3 +29,5 @@ char* StrPurge(char* text) {
   while (last > first && IsBlank(last[-1])) *--last = '\0';
   return first;
 }
+
+}  // namespace plancopy

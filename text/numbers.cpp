@@ -3,6 +3,8 @@
 
 #include "text/text.h"
 
+namespace plancopy {
+
 int ScaleCoord(float value) {
   double scaled = static_cast<double>(value) * 1000.0 + 0.5;
   if (std::isnan(scaled)) return 0;
@@ -17,3 +19,5 @@ int ClampToInt(long long value) {
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
+
+}  // namespace plancopy

@@ -1,7 +1,10 @@
 #include "text/text.h"
 
-void ReadDelimitedText(char* destination, const char* source, int limit) {
-  int copied = 0;
+namespace plancopy {
+
+void ReadDelimitedText(char* destination, const char* source,
+                       std::size_t limit) {
+  std::size_t copied = 0;
   while (*source != '\0' && *source != '\'') ++source;
   if (*source == '\'') {
     ++source;
@@ -29,3 +32,5 @@ void ChangeSpaces(char* text, char replacement) {
     if (*text == ' ') *text = replacement;
   }
 }
+
+}  // namespace plancopy

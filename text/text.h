@@ -2,16 +2,19 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+
+#include "text/line_reader.h"
+
+namespace plancopy {
 
 // Size of every line buffer: a line carries at most 1023 characters.
 constexpr int kLineSize = 1024;
 
-// Reads the next significant line of `stream` into `line` (at most size - 1
+// Reads the next significant line of `input` into `line` (at most size - 1
 // characters, line end kept). Lines whose first character is "#", a line end
 // or a zero byte are passed over. Returns `line`, or nullptr at end of file
-// or on a read error (the stream's error flag tells which).
-char* GetLine(std::FILE* stream, char* line, int size);
+// or on a read error (`input.Failed()` tells which).
+char* GetLine(LineReader& input, char* line, int size);
 
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
 // blanks stay in the buffer. A blank is a non-zero byte whose signed value is
@@ -22,7 +25,8 @@ char* StrPurge(char* text);
 // most limit - 1 characters; a doubled quote inside it stands for one quote.
 // Without a closing quote the text runs to the end of `source`. The
 // destination is always zero-terminated, and empty when there is no quote.
-void ReadDelimitedText(char* destination, const char* source, int limit);
+void ReadDelimitedText(char* destination, const char* source,
+                       std::size_t limit);
 
 // Returns the position of the count-th single quote of `text`, or of its
 // terminating zero when it holds fewer.
@@ -50,6 +54,10 @@ bool EqualsNoCase(const char* first, const char* second);
 // arguments (its terminating zero).
 const char* RecordArguments(const char* line, std::size_t keywordLength);
 
+// The arguments of `text` when it begins with `keyword` (compared as
+// StartsWithNoCase does), else nullptr.
+const char* ArgumentsAfterKeyword(const char* text, const char* keyword);
+
 // Finds the next word at or after `text`: a run of characters none of which
 // is in `separators`. Sets *word to it and returns its length, or 0 when the
 // string holds no further word.
@@ -58,3 +66,5 @@ std::size_t FindWord(const char* text, const char* separators,
 
 // True when the word of `length` characters at `word` is exactly `expected`.
 bool WordIs(const char* word, std::size_t length, const char* expected);
+
+}  // namespace plancopy

@@ -2,6 +2,8 @@
 
 #include "text/text.h"
 
+namespace plancopy {
+
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
@@ -20,6 +22,11 @@ const char* RecordArguments(const char* line, std::size_t keywordLength) {
   return length > keywordLength ? line + keywordLength + 1 : line + length;
 }
 
+const char* ArgumentsAfterKeyword(const char* text, const char* keyword) {
+  if (!StartsWithNoCase(text, keyword)) return nullptr;
+  return RecordArguments(text, std::strlen(keyword));
+}
+
 std::size_t FindWord(const char* text, const char* separators,
                      const char** word) {
   *word = text + std::strspn(text, separators);
@@ -30,3 +37,5 @@ bool WordIs(const char* word, std::size_t length, const char* expected) {
   return std::strlen(expected) == length &&
          std::memcmp(word, expected, length) == 0;
 }
+
+}  // namespace plancopy

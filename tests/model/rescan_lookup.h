@@ -3,6 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
-bool RescanDimCmp(std::FILE* library, int* width, int* height,
-                  const char* name);
+#include "library/lookup.h"
+
+namespace plancopy {
+
+std::unique_ptr<SizeLookup> MakeRescanLookup(std::FILE* library);
+
+}  // namespace plancopy

@@ -1,6 +1,8 @@
-// Reads and writes that fail in the middle of a conversion: the file counts
-// as ending there, the run goes on, and the run ends with its message and
-// status -1. The failures are injected with custom stdio streams.
+// Whole conversions in this process, on custom stdio streams: reads and
+// writes that fail in the middle (the file counts as ending there, the run
+// goes on and ends with its message and status -1), and what one run owns:
+// nothing learned of a library outlives its run, and a library is read at
+// most once.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -11,6 +13,7 @@
 
 #include "run/run.h"
 
+namespace plancopy {
 namespace {
 
 // A readable stream over `data` whose reads fail once `failAfter` bytes in
@@ -39,7 +42,8 @@ ssize_t ReadFailing(void* cookie, char* buffer, std::size_t size) {
 int SeekFailing(void* cookie, off64_t* offset, int whence) {
   auto* reader = static_cast<FailingReader*>(cookie);
   if (whence != SEEK_SET || *offset < 0) return -1;
-  reader->position = std::min<std::size_t>(*offset, reader->data.size());
+  reader->position =
+      std::min(static_cast<std::size_t>(*offset), reader->data.size());
   return 0;
 }
 
@@ -66,16 +70,25 @@ struct Outcome {
 };
 
 Outcome Convert(FailingReader& source, FailingReader& library,
-                bool refuseWrites = false) {
+                bool refuseWrites = false,
+                const RunSettings& settings = RunSettings()) {
   char* written = nullptr;
   std::size_t size = 0;
   std::FILE* destination =
       refuseWrites ? OpenRefusingWriter() : open_memstream(&written, &size);
-  testing::internal::CaptureStdout();
-  int status =
-      ConvertOpenFiles(OpenFailingReader(source), OpenFailingReader(library),
-                       destination, "a.aex", "c.src", "b.sch");
-  Outcome outcome{status, testing::internal::GetCapturedStdout(), ""};
+  char* printed = nullptr;
+  std::size_t printedSize = 0;
+  std::FILE* messages = open_memstream(&printed, &printedSize);
+  OpenFiles files{OpenFailingReader(source),
+                  OpenFailingReader(library),
+                  destination,
+                  "a.aex",
+                  "c.src",
+                  "b.sch"};
+  int status = ConvertOpenFiles(files, messages, settings);
+  std::fclose(messages);
+  Outcome outcome{status, std::string(printed, printedSize), ""};
+  std::free(printed);
   if (written != nullptr) outcome.destination.assign(written, size);
   std::free(written);
   return outcome;
@@ -128,4 +141,40 @@ TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
             " c.src impossible a lire\n b.sch impossible a ecrire\n");
 }
 
+constexpr std::size_t kNeverFails = std::size_t(1) << 30;
+
+TEST(RunState, EachRunAnswersFromItsOwnLibrary) {
+  const std::string drawing = "PART(0, 0, '1', 'R'\n)\n";
+  FailingReader firstSource{drawing, kNeverFails};
+  FailingReader firstLibrary{"'R'\n2 4\n", kNeverFails};
+  Outcome first = Convert(firstSource, firstLibrary);
+  FailingReader secondSource{drawing, kNeverFails};
+  FailingReader secondLibrary{"'r'\n6 8\n", kNeverFails};
+  Outcome second = Convert(secondSource, secondLibrary);
+  EXPECT_NE(first.destination.find("P 100 200\n"), std::string::npos);
+  EXPECT_NE(second.destination.find("P 300 400\n"), std::string::npos)
+      << second.destination;
+}
+
+// Parts placed in the reverse of the library's order, again and again, and
+// names it lacks, which make the lookup read on to the library's end.
+TEST(RunState, TheLibraryIsReadAtMostOnce) {
+  std::string library, drawing;
+  for (int i = 0; i < 300; ++i) {
+    library += "'C" + std::to_string(i) + "'\nREFERENCE 'U'\n1 1\n";
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 299; i >= 0; i -= 7) {
+      drawing += "PART(0, 0, '1', 'C" + std::to_string(i) + "'\n)\n";
+    }
+    drawing += "PART(0, 0, '1', 'MISSING'\n)\n";
+  }
+  FailingReader source{drawing, kNeverFails};
+  FailingReader libraryStream{library, kNeverFails};
+  Outcome outcome = Convert(source, libraryStream);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_LE(libraryStream.handed, library.size());
+}
+
 }  // namespace
+}  // namespace plancopy
