@@ -85,33 +85,22 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   return (sourceRead && libraryRead && written) ? 0 : -1;
 }
 
-int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
+int ConvertFiles(const FileNames& names, const RunSettings& settings) {
   Messages messages(stdout);
-  messages.Line("\n**** Plancopy version 1.2 ****\n");
-  if (argc != 4) {
-    messages.Line(
-        " usage plancopy source destination librairie (sans extension)");
-    return 1;
-  }
-  // Built at full length: the system decides whether a long name opens.
-  std::string FileNameSdt = std::string(argv[1]) + ".aex";
-  std::string FileNameEESchema = std::string(argv[2]) + ".sch";
-  std::string FileNameSdtLib = std::string(argv[3]) + ".src";
-
-  std::FILE* source = OpenForReading(FileNameSdt);
+  std::FILE* source = OpenForReading(names.source);
   if (source == nullptr) {
-    messages.AboutFile(FileNameSdt.c_str(), "non trouve");
+    messages.AboutFile(names.source.c_str(), "non trouve");
     return -1;
   }
-  std::FILE* library = OpenForReading(FileNameSdtLib);
+  std::FILE* library = OpenForReading(names.library);
   if (library == nullptr) {
-    messages.AboutFile(FileNameSdtLib.c_str(), "non trouve");
+    messages.AboutFile(names.library.c_str(), "non trouve");
     std::fclose(source);
     return -1;
   }
-  std::FILE* destination = std::fopen(FileNameEESchema.c_str(), "w");
+  std::FILE* destination = std::fopen(names.destination.c_str(), "w");
   if (destination == nullptr) {
-    messages.AboutFile(FileNameEESchema.c_str(), "impossible a creer");
+    messages.AboutFile(names.destination.c_str(), "impossible a creer");
     std::fclose(source);
     std::fclose(library);
     return -1;
@@ -119,9 +108,9 @@ int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
   OpenFiles files{source,
                   library,
                   destination,
-                  FileNameSdt.c_str(),
-                  FileNameSdtLib.c_str(),
-                  FileNameEESchema.c_str()};
+                  names.source.c_str(),
+                  names.library.c_str(),
+                  names.destination.c_str()};
   StreamBuffers buffers;
   buffers.Use(files);
   return ConvertOpenFiles(files, stdout, settings);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "library/lookup.h"
 
@@ -28,6 +29,17 @@ struct OpenFiles {
 // or written. Returns 0, or -1 when a read or a write failed.
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messages,
                      const RunSettings& settings = RunSettings());
+
+// The names of a run's three files, extensions included.
+struct FileNames {
+  std::string source;
+  std::string destination;
+  std::string library;
+};
+
+// Opens the three files, converts, closes them; messages on standard output.
+// Returns 0, or -1 when a file could not be opened, read or written.
+int ConvertFiles(const FileNames& names, const RunSettings& settings);
 
 // The whole program, messages on standard output: returns the exit status
 // (0, 1 or -1).
