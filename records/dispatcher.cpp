@@ -41,6 +41,12 @@ constexpr Keyword kKeywords[] = {
     {"PART", Record::Part, "P"},
 };
 
+constexpr Spelling kClassic = {"Wire Wire L", "Wire Notes L", "Wire Bus B",
+                               "Entry Bus B", "Entry Wire L", "T G"};
+constexpr Spelling kModern = {"Wire Wire Line",  "Wire Notes Line",
+                              "Wire Bus Line",   "Entry Bus Bus",
+                              "Entry Wire Line", "Text GLabel"};
+
 const Keyword* FindKeyword(const char* line) {
   for (const Keyword& keyword : kKeywords) {
     if (StartsWithNoCase(line, keyword.word)) return &keyword;
@@ -53,6 +59,7 @@ bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
   const char* arguments =
       RecordArguments(conversion.line, std::strlen(keyword.word));
   Destination& destination = conversion.destination;
+  const Spelling& spelling = conversion.spelling;
   switch (keyword.record) {
     case Record::End:
       return false;
@@ -69,19 +76,19 @@ bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
       ReadSdtJunction(destination, arguments);
       break;
     case Record::Entry:
-      ReadSdtEntry(destination, arguments);
+      ReadSdtEntry(destination, arguments, spelling);
       break;
     case Record::Wire:
-      ReadSdtSegment(destination, arguments, "Wire Wire L");
+      ReadSdtSegment(destination, arguments, spelling.wire);
       break;
     case Record::DLine:
-      ReadSdtSegment(destination, arguments, "Wire Notes L");
+      ReadSdtSegment(destination, arguments, spelling.notes);
       break;
     case Record::Bus:
-      ReadSdtSegment(destination, arguments, "Wire Bus B");
+      ReadSdtSegment(destination, arguments, spelling.bus);
       break;
     case Record::ModPort:
-      ReadSdtModPort(destination, arguments);
+      ReadSdtModPort(destination, arguments, spelling.modulePort);
       break;
     case Record::Power:
       ReadSdtPower(destination, arguments);
@@ -97,6 +104,9 @@ bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
 }
 
 }  // namespace
+
+const Spelling& ClassicSpelling() { return kClassic; }
+const Spelling& ModernSpelling() { return kModern; }
 
 void ReadSdtData(Conversion& conversion) {
   char* line = conversion.line;

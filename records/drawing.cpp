@@ -47,15 +47,16 @@ void ReadSdtSegment(Destination& destination, const char* arguments,
                     ScaleCoord(y1), ScaleCoord(x2), ScaleCoord(y2));
 }
 
-void ReadSdtEntry(Destination& destination, const char* arguments) {
+void ReadSdtEntry(Destination& destination, const char* arguments,
+                  const Spelling& spelling) {
   float x = 0, y = 0;
   // A word can be no longer than the line that holds it.
   char first[kLineSize] = "", second[kLineSize] = "";
   std::sscanf(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
-  destination.Put("Entry ");
-  destination.Put(second[0] == 'B' ? "Bus B\n" : "Wire L\n");
+  destination.Print("%s\n",
+                    second[0] == 'B' ? spelling.busEntry : spelling.wireEntry);
   destination.Print("\t%d %d %d %d\n", ClampToInt(scaledX - 100LL), startY,
                     scaledX, scaledY);
 }

@@ -43,7 +43,8 @@ void TakeWord(const char** text, char* word) {
 
 }  // namespace
 
-void ReadSdtModPort(Destination& destination, const char* arguments) {
+void ReadSdtModPort(Destination& destination, const char* arguments,
+                    const char* heading) {
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
   char name[250];  // names of up to 249 characters
@@ -68,8 +69,8 @@ void ReadSdtModPort(Destination& destination, const char* arguments) {
   if (moves) anchorX += ScaleCoord(portLength);
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
-  destination.Print("T G %d %d %d %d %s\n", ClampToInt(anchorX), ScaleCoord(y),
-                    orientation, 60, chosen.kind);
+  destination.Print("%s %d %d %d %d %s\n", heading, ClampToInt(anchorX),
+                    ScaleCoord(y), orientation, 60, chosen.kind);
   destination.Print("%s\n", name);
 }
 

@@ -12,6 +12,22 @@
 
 namespace plancopy {
 
+// The keyword texts of the destination lines that today's editor spells
+// otherwise than the version-1 readers do; every other line is the same.
+struct Spelling {
+  const char* wire;        // a wire's first line
+  const char* notes;       // a drawn line's first line
+  const char* bus;         // a bus's first line
+  const char* busEntry;    // a bus entry of a bus
+  const char* wireEntry;   // a bus entry of a wire
+  const char* modulePort;  // a module port's label, before its numbers
+};
+
+// What the version-1 readers read: the default.
+const Spelling& ClassicSpelling();
+// What today's editor reads.
+const Spelling& ModernSpelling();
+
 // What one run's converters read from and write to. The run creates it and
 // owns everything it refers to.
 struct Conversion {
@@ -19,6 +35,7 @@ struct Conversion {
   Destination& destination;
   SizeLookup& lookup;
   Messages& messages;
+  const Spelling& spelling;
   char line[kLineSize];  // the line being converted
 };
 
@@ -36,13 +53,15 @@ void ReadSdtNoConn(Destination& destination, const char* arguments);
 void ReadSdtJunction(Destination& destination, const char* arguments);
 void ReadSdtSegment(Destination& destination, const char* arguments,
                     const char* heading);
-void ReadSdtEntry(Destination& destination, const char* arguments);
+void ReadSdtEntry(Destination& destination, const char* arguments,
+                  const Spelling& spelling);
 
 // The converters of their own files. `arguments` points into the line
 // buffer, past the record's keyword and separator.
 void ReadSdtPart(Conversion& conversion, const char* arguments);
 void ReadSdtPower(Destination& destination, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
-void ReadSdtModPort(Destination& destination, const char* arguments);
+void ReadSdtModPort(Destination& destination, const char* arguments,
+                    const char* heading);
 
 }  // namespace plancopy

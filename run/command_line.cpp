@@ -1,4 +1,8 @@
-// The command line: the banner, the three base names and their extensions.
+// The command line: three base names, with or without the option for
+// today's editor, or a request for help or the version.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <string>
 
 #include "run/run.h"
@@ -6,20 +10,76 @@
 
 namespace plancopy {
 
-int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
-  Messages messages(stdout);
-  messages.Line("\n**** Plancopy version 1.2 ****\n");
-  if (argc != 4) {
-    messages.Line(
-        " usage plancopy source destination librairie (sans extension)");
-    return 1;
-  }
+namespace {
+
+const char kHelp[] =
+    "Usage: plancopy [--modern] source destination library\n"
+    "\n"
+    "Converts the drawing source.aex, with the component library\n"
+    "library.src, into destination.sch. The three names are given without\n"
+    "their extensions, which plancopy adds; a drawing or a library whose\n"
+    "extension is in capitals (source.AEX, library.SRC) is found too.\n"
+    "\n"
+    "  -m, --modern   write the keywords today's schematic editor reads\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "The manual: man plancopy, or docs/plancopy.1 and docs/guide.md in the\n"
+    "sources.\n";
+
+bool Exists(const std::string& name) {
+  struct stat status;
+  return stat(name.c_str(), &status) == 0;
+}
+
+// `base` with `extension`; when no such file exists but one with the
+// extension in capitals does, as on drawings copied from DOS disks, that one.
+std::string InputName(const char* base, const char* extension,
+                      const char* capitals) {
+  std::string name = std::string(base) + extension;
+  std::string alternative = std::string(base) + capitals;
+  if (!Exists(name) && Exists(alternative)) return alternative;
+  return name;
+}
+
+bool IsOption(const char* argument, const char* shortForm,
+              const char* longForm) {
+  std::string text(argument);
+  return text == shortForm || text == longForm;
+}
+
+int Convert(char** baseNames, const RunSettings& settings) {
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
-  names.source = std::string(argv[1]) + ".aex";
-  names.destination = std::string(argv[2]) + ".sch";
-  names.library = std::string(argv[3]) + ".src";
+  names.source = InputName(baseNames[0], ".aex", ".AEX");
+  names.destination = std::string(baseNames[1]) + ".sch";
+  names.library = InputName(baseNames[2], ".src", ".SRC");
   return ConvertFiles(names, settings);
+}
+
+}  // namespace
+
+int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
+  Messages messages(stdout);
+  if (argc == 2 && IsOption(argv[1], "-h", "--help")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && IsOption(argv[1], "-V", "--version")) {
+    messages.Line("plancopy 1.2");
+    return 0;
+  }
+  messages.Line("\n**** Plancopy version 1.2 ****\n");
+  // Exactly three arguments are always the three names.
+  if (argc == 4) return Convert(argv + 1, settings);
+  if (argc == 5 && IsOption(argv[1], "-m", "--modern")) {
+    RunSettings modern = settings;
+    modern.modern = true;
+    return Convert(argv + 2, modern);
+  }
+  messages.Line(
+      " usage plancopy source destination librairie (sans extension)");
+  return 1;
 }
 
 }  // namespace plancopy

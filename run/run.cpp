@@ -66,7 +66,9 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   LineReader source(files.source);
   Destination destination(files.destination);
   std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
-  Conversion conversion{source, destination, *lookup, messages, {}};
+  const Spelling& spelling =
+      settings.modern ? ModernSpelling() : ClassicSpelling();
+  Conversion conversion{source, destination, *lookup, messages, spelling, {}};
 
   WriteHeader(destination);
   ReadSdtData(conversion);

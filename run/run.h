@@ -8,8 +8,11 @@
 
 namespace plancopy {
 
-// How a run looks components up: the benchmark swaps in the plain rescan.
+// How a run converts.
 struct RunSettings {
+  // The keyword texts today's editor reads, instead of the version-1 ones.
+  bool modern = false;
+  // How components are looked up: the benchmark swaps in the plain rescan.
   SizeLookupMaker makeLookup = MakeIndexedLookup;
 };
 

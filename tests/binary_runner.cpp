@@ -115,3 +115,11 @@ void ExpectConversion(const std::string& source, const std::string& library,
   EXPECT_EQ(run.output, output);
   EXPECT_EQ(run.destination, destination);
 }
+
+std::string ReadSourceFile(const std::string& path) {
+  std::ifstream stream(std::string(PLANCOPY_SOURCE_DIR) + "/" + path,
+                       std::ios::binary);
+  std::stringstream content;
+  content << stream.rdbuf();
+  return content.str();
+}

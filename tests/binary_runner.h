@@ -53,3 +53,7 @@ Conversion Convert(const std::string& source, const std::string& library = "");
 void ExpectConversion(const std::string& source, const std::string& library,
                       const std::string& output,
                       const std::string& destination);
+
+// A file of the project's sources, by its path from the project's root;
+// empty when it cannot be read.
+std::string ReadSourceFile(const std::string& path);

@@ -1,0 +1,224 @@
+// The command line: the option for today's editor, help and version, three
+// names whatever they look like, and names in capitals from DOS disks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "binary_runner.h"
+
+namespace {
+
+const char* const kUsage =
+    " usage plancopy source destination librairie (sans extension)\n";
+
+// Converts `source` in a fresh folder, with or without the option, and
+// returns the destination after its header.
+std::string Converted(const std::string& source, bool modern) {
+  ScratchDir dir;
+  dir.Write("a.aex", source);
+  dir.Write("c.src", "");
+  std::vector<std::string> arguments = {"a", "b", "c"};
+  if (modern) arguments.insert(arguments.begin(), "--modern");
+  RunResult run = RunPlancopy(dir, arguments);
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string destination = dir.Read("b.sch");
+  EXPECT_EQ(destination.compare(0, std::string(kHeader).size(), kHeader), 0);
+  return destination.substr(std::string(kHeader).size());
+}
+
+struct SpellingCase {
+  const char* source;
+  const char* classic;
+  const char* modern;
+};
+
+TEST(Modern, SpellsTheSixKeywordLinesAsTodaysEditorReadsThem) {
+  const SpellingCase cases[] = {
+      {"WIRE(0.1, 0.2, 0.3, 0.2)\n", "Wire Wire L\n    100 200 300 200\n",
+       "Wire Wire Line\n    100 200 300 200\n"},
+      {"DLINE(0.1, 0.2, 0.3, 0.2)\n", "Wire Notes L\n    100 200 300 200\n",
+       "Wire Notes Line\n    100 200 300 200\n"},
+      {"BUS(0.1, 0.2, 0.3, 0.2)\n", "Wire Bus B\n    100 200 300 200\n",
+       "Wire Bus Line\n    100 200 300 200\n"},
+      {"ENTRY(0.5, 0.5, \\ B)\n", "Entry Bus B\n\t400 400 500 500\n",
+       "Entry Bus Bus\n\t400 400 500 500\n"},
+      {"ENTRY(0.5, 0.5, / W)\n", "Entry Wire L\n\t400 600 500 500\n",
+       "Entry Wire Line\n\t400 600 500 500\n"},
+      {"MODPORT(0.5, 0.25, 'DATA BUS', 0.3, RIGHT, INPUT)\n",
+       "T G 800 250 0 60 Input\nDATA_BUS\n",
+       "Text GLabel 800 250 0 60 Input\nDATA_BUS\n"},
+      // Every other record is written alike.
+      {"TEXT(0.5, 0.25, 0, 1, 'Hi')\nNOCONN(0.1, 0.2)\n",
+       "Text Notes 500 250 3 60\nHi\nNoConn ~ 100 200\n",
+       "Text Notes 500 250 3 60\nHi\nNoConn ~ 100 200\n"},
+  };
+  for (const SpellingCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(Converted(c.source, false), c.classic);
+    EXPECT_EQ(Converted(c.source, true), c.modern);
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The keyword pairs, and the rest of each line that must stay as it was.
+bool IsRespelled(const std::string& classic, const std::string& modern) {
+  const std::pair<const char*, const char*> kPairs[] = {
+      {"Wire Wire L", "Wire Wire Line"},   {"Wire Notes L", "Wire Notes Line"},
+      {"Wire Bus B", "Wire Bus Line"},     {"Entry Bus B", "Entry Bus Bus"},
+      {"Entry Wire L", "Entry Wire Line"}, {"T G ", "Text GLabel "},
+  };
+  for (const auto& pair : kPairs) {
+    std::string from = pair.first, to = pair.second;
+    bool whole = from.back() != ' ';
+    if (classic.compare(0, from.size(), from) != 0) continue;
+    if (whole && classic != from) continue;
+    return modern == to + classic.substr(from.size());
+  }
+  return false;
+}
+
+TEST(Modern, TheBundledExampleDiffersOnlyInTheRespelledLines) {
+  ScratchDir dir;
+  dir.Write("demo.aex", ReadSourceFile("examples/demo.aex"));
+  dir.Write("demo.src", ReadSourceFile("examples/demo.src"));
+  RunResult classicRun = RunPlancopy(dir, {"demo", "classic", "demo"});
+  RunResult modernRun = RunPlancopy(dir, {"-m", "demo", "modern", "demo"});
+  EXPECT_EQ(classicRun.status, 0);
+  EXPECT_EQ(modernRun.status, 0);
+  EXPECT_EQ(modernRun.output, classicRun.output);
+  std::vector<std::string> classic = Lines(dir.Read("classic.sch"));
+  std::vector<std::string> modern = Lines(dir.Read("modern.sch"));
+  ASSERT_EQ(classic.size(), modern.size());
+  int respelled = 0;
+  for (std::size_t i = 0; i < classic.size(); ++i) {
+    if (classic[i] == modern[i]) continue;
+    EXPECT_TRUE(IsRespelled(classic[i], modern[i]))
+        << "line " << i + 1 << ": " << classic[i] << " / " << modern[i];
+    ++respelled;
+  }
+  EXPECT_GE(respelled, 6);  // the example holds every kind of them
+  EXPECT_EQ(classic[0], "EESchema Schematic File Version 1");
+}
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string output;  // exactly, or the start of it when `prefix`
+  bool prefix;
+  bool converts;  // b.sch written from a.aex and c.src
+};
+
+TEST(CommandLine, EachFormOfTheArguments) {
+  const std::string banner = kBanner;
+  const ArgumentCase cases[] = {
+      {"help", {"--help"}, 0, "Usage: plancopy [--modern] source", true, false},
+      {"short help",
+       {"-h"},
+       0,
+       "Usage: plancopy [--modern] source",
+       true,
+       false},
+      {"version", {"--version"}, 0, "plancopy 1.2\n", false, false},
+      {"short version", {"-V"}, 0, "plancopy 1.2\n", false, false},
+      {"three names", {"a", "b", "c"}, 0, banner, false, true},
+      {"modern", {"--modern", "a", "b", "c"}, 0, banner, false, true},
+      {"short modern", {"-m", "a", "b", "c"}, 0, banner, false, true},
+      {"unknown option",
+       {"--bogus", "a", "b", "c"},
+       1,
+       banner + kUsage,
+       false,
+       false},
+      {"help with names",
+       {"--help", "a", "b", "c"},
+       1,
+       banner + kUsage,
+       false,
+       false},
+      {"help and more", {"-h", "x"}, 1, banner + kUsage, false, false},
+      {"modern, two names",
+       {"-m", "a", "b"},
+       -1,
+       banner + " -m.aex non trouve\n",
+       false,
+       false},
+      {"modern, four names",
+       {"-m", "a", "b", "c", "d"},
+       1,
+       banner + kUsage,
+       false,
+       false},
+      {"no arguments", {}, 1, banner + kUsage, false, false},
+      {"a name alone", {"a"}, 1, banner + kUsage, false, false},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
+    dir.Write("c.src", "");
+    RunResult run = RunPlancopy(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status == -1 ? 255 : c.status);
+    if (c.prefix) {
+      EXPECT_EQ(run.output.compare(0, c.output.size(), c.output), 0)
+          << run.output;
+    } else {
+      EXPECT_EQ(
+          run.output.substr(0, c.converts ? banner.size() : std::string::npos),
+          c.output);
+    }
+    EXPECT_EQ(dir.Exists("b.sch"), c.converts);
+  }
+}
+
+TEST(CommandLine, ThreeNamesThatLookLikeOptionsAreNames) {
+  ScratchDir dir;
+  dir.Write("-m.aex", "NOCONN(0.1, 0.2)\n");
+  dir.Write("--help.src", "");
+  RunResult run = RunPlancopy(dir, {"-m", "-V", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, std::string(kBanner) + "N");
+  EXPECT_EQ(dir.Read("-V.sch"), std::string(kHeader) + "NoConn ~ 100 200\n");
+}
+
+TEST(CommandLine, InputsNamedInCapitalsAreFoundWhenTheLowerCaseOnesAreAbsent) {
+  {
+    ScratchDir dir;
+    dir.Write("OLD.AEX", "NOCONN(0.1, 0.2)\n");
+    dir.Write("LIB.SRC", "");
+    RunResult run = RunPlancopy(dir, {"OLD", "new", "LIB"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.Read("new.sch"), std::string(kHeader) + "NoConn ~ 100 200\n");
+    EXPECT_FALSE(dir.Exists("new.SCH"));
+  }
+  {  // the lower-case file wins when both exist
+    ScratchDir dir;
+    dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
+    dir.Write("a.AEX", "JUNCTION(0.1, 0.2)\n");
+    dir.Write("c.src", "");
+    EXPECT_EQ(RunPlancopy(dir, {"a", "b", "c"}).output,
+              std::string(kBanner) + "N");
+  }
+  {  // neither: the message names the lower-case file
+    ScratchDir dir;
+    dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
+    RunResult run = RunPlancopy(dir, {"a", "b", "c"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, std::string(kBanner) + " c.src non trouve\n");
+    RunResult missing = RunPlancopy(dir, {"x", "b", "c"});
+    EXPECT_EQ(missing.output, std::string(kBanner) + " x.aex non trouve\n");
+  }
+}
+
+}  // namespace
