@@ -91,7 +91,7 @@ bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
       ReadSdtModPort(destination, arguments, spelling.modulePort);
       break;
     case Record::Power:
-      ReadSdtPower(destination, arguments);
+      ReadSdtPower(conversion, arguments);
       break;
     case Record::Sheet:
       ReadSdtSheet(conversion, arguments);

@@ -105,13 +105,17 @@ void ReadBlockLines(Part& part, LineReader& source, char* line) {
 }
 
 // Moves the part by half its body size; a quarter turn swaps the sizes.
-void ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages) {
+// Returns false when the library lacks the part.
+bool ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages,
+                 ComponentSize* size) {
   int width, height;
-  if (!ReturnDimCmp(lookup, messages, &width, &height, part.name)) return;
+  if (!ReturnDimCmp(lookup, messages, &width, &height, part.name)) return false;
   int alongX = part.quarterTurn ? height : width;
   int alongY = part.quarterTurn ? width : height;
   part.x = ClampToInt(static_cast<long long>(part.x) + alongX / 2);
   part.y = ClampToInt(static_cast<long long>(part.y) + alongY / 2);
+  *size = {width, height};
+  return true;
 }
 
 void WritePart(Destination& destination, const Part& part) {
@@ -144,11 +148,15 @@ void ReadSdtPart(Conversion& conversion, const char* arguments) {
   std::size_t length = std::strlen(part.reference);
   if (part.multiUnit != 0 && length > 0) part.reference[length - 1] = '\0';
 
-  ShiftBySize(part, conversion.lookup, conversion.messages);
+  ComponentSize size;
+  bool found = ShiftBySize(part, conversion.lookup, conversion.messages, &size);
   ChangeSpaces(part.name, '_');
   ChangeSpaces(part.reference, '_');
   ChangeSpaces(part.value, '_');
   WritePart(conversion.destination, part);
+  if (found && conversion.symbols != nullptr) {
+    conversion.symbols->AddPart(part.name, part.reference, size, part.unit);
+  }
 }
 
 }  // namespace plancopy

@@ -37,7 +37,8 @@ void ReadOrientation(const char* text, int matrix[4]) {
 
 }  // namespace
 
-void ReadSdtPower(Destination& destination, const char* arguments) {
+void ReadSdtPower(Conversion& conversion, const char* arguments) {
+  Destination& destination = conversion.destination;
   float x = 0, y = 0;
   std::sscanf(arguments, "%f, %f", &x, &y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
@@ -58,6 +59,7 @@ void ReadSdtPower(Destination& destination, const char* arguments) {
   destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],
                     matrix[3]);
   destination.Put("$EndComp\n");
+  if (conversion.symbols != nullptr) conversion.symbols->AddPower(name);
 }
 
 }  // namespace plancopy

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/lookup.h"
+#include "library/symbol_cache.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
@@ -36,6 +37,9 @@ struct Conversion {
   SizeLookup& lookup;
   Messages& messages;
   const Spelling& spelling;
+  // What the drawing places, for the symbol library beside it; none when
+  // no such library is written.
+  SymbolCache* symbols;
   char line[kLineSize];  // the line being converted
 };
 
@@ -59,7 +63,7 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
 // The converters of their own files. `arguments` points into the line
 // buffer, past the record's keyword and separator.
 void ReadSdtPart(Conversion& conversion, const char* arguments);
-void ReadSdtPower(Destination& destination, const char* arguments);
+void ReadSdtPower(Conversion& conversion, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading);

@@ -61,14 +61,15 @@ bool CloseDestination(std::FILE* destination) {
 }  // namespace
 
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
-                     const RunSettings& settings) {
+                     const RunSettings& settings, SymbolCache* symbols) {
   Messages messages(messageStream);
   LineReader source(files.source);
   Destination destination(files.destination);
   std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
   const Spelling& spelling =
       settings.modern ? ModernSpelling() : ClassicSpelling();
-  Conversion conversion{source, destination, *lookup, messages, spelling, {}};
+  Conversion conversion{source,   destination, *lookup, messages,
+                        spelling, symbols,     {}};
 
   WriteHeader(destination);
   ReadSdtData(conversion);
@@ -115,7 +116,21 @@ int ConvertFiles(const FileNames& names, const RunSettings& settings) {
                   names.destination.c_str()};
   StreamBuffers buffers;
   buffers.Use(files);
-  return ConvertOpenFiles(files, stdout, settings);
+  if (!settings.modern) return ConvertOpenFiles(files, stdout, settings);
+  SymbolCache symbols(names.destination);
+  int status = ConvertOpenFiles(files, stdout, settings, &symbols);
+  if (status != 0) return status;
+  std::FILE* cache = std::fopen(symbols.fileName().c_str(), "w");
+  if (cache == nullptr) {
+    messages.AboutFile(symbols.fileName().c_str(), "impossible a ecrire");
+    return -1;
+  }
+  symbols.Write(cache);
+  if (!CloseDestination(cache)) {
+    messages.AboutFile(symbols.fileName().c_str(), "impossible a ecrire");
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace plancopy

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/lookup.h"
+#include "library/symbol_cache.h"
 
 namespace plancopy {
 
@@ -30,8 +31,10 @@ struct OpenFiles {
 // Converts three open streams: writes the header, converts every record,
 // closes the three streams and reports on `messages` what could not be read
 // or written. Returns 0, or -1 when a read or a write failed.
+// What the drawing places goes into `symbols`, when given.
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messages,
-                     const RunSettings& settings = RunSettings());
+                     const RunSettings& settings = RunSettings(),
+                     SymbolCache* symbols = nullptr);
 
 // The names of a run's three files, extensions included.
 struct FileNames {

@@ -1,0 +1,69 @@
+// The symbol library written beside a drawing converted for today's editor:
+// one symbol for every part name and power name the drawing places, so the
+// editor draws each part as a box of its body size and connects each power
+// symbol by its name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "library/lookup.h"
+
+namespace plancopy {
+
+class SymbolCache {
+ public:
+  // The cache of the destination `destination` (a ".sch" file name).
+  explicit SymbolCache(const std::string& destination);
+
+  // The name of the cache file itself.
+  const std::string& fileName() const { return fileName_; }
+
+  // A part placed as `unit` under `name` (as the drawing's component line
+  // writes it) with `reference`, and the body size the lookup found.
+  void AddPart(const std::string& name, const std::string& reference,
+               ComponentSize size, long unit);
+  // A power symbol placed under `name`.
+  void AddPower(const std::string& name);
+  // Takes every symbol of a library an earlier conversion wrote (a
+  // sub-sheet's cache): a name not met yet takes its definition, a name met
+  // already only its unit count.
+  void Merge(const std::string& library);
+  // Merges the cache of the sheet file `sheetFile`, named as a sheet record
+  // of the destination names it (relative to the destination's folder),
+  // when that cache exists and is not the destination's own.
+  void MergeSheet(const std::string& sheetFile);
+
+  // The whole library, its symbols in the order their names were first met.
+  void Write(std::FILE* stream) const;
+
+ private:
+  // A definition: the DEF line's fields around the unit count, then the
+  // lines up to ENDDEF.
+  struct Symbol {
+    std::string name;
+    std::string fieldsBeforeUnits, fieldsAfterUnits;
+    long units = 1;
+    std::vector<std::string> body;
+  };
+
+  // The symbol of `name`, after raising its unit count to `units`; nullptr
+  // when the name is new.
+  Symbol* Meet(const std::string& name, long units);
+  void Add(Symbol symbol);
+  void MergeDefinition(const std::vector<std::string>& lines);
+
+  std::string folder_;    // the destination's, with its final slash
+  std::string fileName_;  // this cache's
+  std::vector<Symbol> symbols_;
+  std::unordered_map<std::string, std::size_t> byName_;
+};
+
+// The cache a converted sheet file has beside it: `sheetFile` with its
+// ".sch" extension, in any case, replaced by "-cache.lib", or with
+// "-cache.lib" appended when it has none.
+std::string CacheNameOf(const std::string& sheetFile);
+
+}  // namespace plancopy
