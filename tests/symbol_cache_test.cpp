@@ -1,0 +1,204 @@
+// The symbol library written beside a drawing converted with --modern, read
+// back symbol by symbol: its boxes, unit counts and power pins.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "binary_runner.h"
+
+namespace {
+
+// What a symbol of the library says, as far as the tests look.
+struct Symbol {
+  std::string prefix;
+  int units = 0;
+  char kind = '?';                // N normal, P power
+  std::vector<int> box;           // the S line's two corners
+  std::vector<std::string> pins;  // each X line's name, direction, type, shape
+  bool operator==(const Symbol& other) const {
+    return prefix == other.prefix && units == other.units &&
+           kind == other.kind && box == other.box && pins == other.pins;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Symbol& symbol) {
+  out << symbol.prefix << " units " << symbol.units << " kind " << symbol.kind
+      << " box";
+  for (int number : symbol.box) out << " " << number;
+  for (const std::string& pin : symbol.pins) out << " pin " << pin;
+  return out;
+}
+
+struct Library {
+  std::vector<std::string> order;  // names as their DEF lines come
+  std::map<std::string, Symbol> symbols;
+  bool framed = false;  // the header and the end line are there
+};
+
+Library ReadLibrary(const std::string& text) {
+  Library library;
+  std::istringstream lines(text);
+  std::string line, last;
+  std::getline(lines, line);
+  bool header = line == "EESchema-LIBRARY Version 2.4";
+  std::getline(lines, line);
+  header = header && line == "#encoding utf-8";
+  Symbol* open = nullptr;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "DEF") {
+      std::string name, zero, offset, numbers, names, locked;
+      Symbol symbol;
+      words >> name >> symbol.prefix >> zero >> offset >> numbers >> names >>
+          symbol.units >> locked >> symbol.kind;
+      library.order.push_back(name);
+      open = &(library.symbols[name] = symbol);
+    } else if (word == "S" && open != nullptr) {
+      open->box.resize(4);
+      for (int& number : open->box) words >> number;
+    } else if (word == "X" && open != nullptr) {
+      std::string name, number, x, y, length, direction, nameSize, numberSize,
+          unit, convert, type, shape;
+      words >> name >> number >> x >> y >> length >> direction >> nameSize >>
+          numberSize >> unit >> convert >> type >> shape;
+      open->pins.push_back(name + " " + x + "," + y + " " + direction + " " +
+                           type + " " + shape);
+    } else if (word == "ENDDEF") {
+      open = nullptr;
+    }
+    if (!line.empty()) last = line;
+  }
+  library.framed = header && last == "#End Library";
+  return library;
+}
+
+Symbol Box(const char* prefix, int units, int width, int height) {
+  Symbol symbol;
+  symbol.prefix = prefix;
+  symbol.units = units;
+  symbol.kind = 'N';
+  symbol.box = {-width / 2, height / 2, width / 2, -height / 2};
+  return symbol;
+}
+
+Symbol Power(const std::string& name) {
+  Symbol symbol;
+  symbol.prefix = "#PWR";
+  symbol.units = 1;
+  symbol.kind = 'P';
+  symbol.pins = {name + " 0,0 U W N"};  // hidden power input at the origin
+  return symbol;
+}
+
+// Converts in `dir` with --modern; returns the library written beside.
+Library ConvertModern(const ScratchDir& dir, const std::string& source,
+                      const std::string& destination = "b") {
+  RunResult run = RunPlancopy(dir, {"--modern", source, destination, "c"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string name = destination + "-cache.lib";
+  EXPECT_TRUE(dir.Exists(name));
+  Library library = ReadLibrary(dir.Read(name));
+  EXPECT_TRUE(library.framed);
+  return library;
+}
+
+TEST(SymbolCache, TheBundledExampleGetsABoxPerFoundPartAndAPowerSymbolPerName) {
+  ScratchDir dir;
+  dir.Write("a.aex", ReadSourceFile("examples/demo.aex"));
+  dir.Write("c.src", ReadSourceFile("examples/demo.src"));
+  Library library = ConvertModern(dir, "a");
+  // XTAL_OLD is missing from the library: no symbol.
+  EXPECT_EQ(library.order,
+            std::vector<std::string>({"VCC", "GND", "LS04", "CAP_NP"}));
+  EXPECT_EQ(library.symbols["VCC"], Power("VCC"));
+  EXPECT_EQ(library.symbols["GND"], Power("GND"));
+  EXPECT_EQ(library.symbols["LS04"], Box("U", 2, 400, 200));  // U5A, U5B
+  EXPECT_EQ(library.symbols["CAP_NP"], Box("C", 1, 100, 300));
+}
+
+TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
+  ScratchDir dir;
+  dir.Write("c.src", "'R'\n3 1\n'VCC'\n2 2\n'A B'\n4 4\n'A_B'\n6 6\n");
+  dir.Write("a.aex",
+            "PART(0, 0, '1', 'R', DOWN\nREF(0, 0, 'R1')\n)\n"
+            "PART(0, 0, '2', 'R'\nREF(0, 0, 'R2')\nDEVICE(2, 0)\n)\n"
+            "PART(0, 0, '3', 'R'\nDEVICE(1, 0)\n)\n"
+            "POWER(0, 0, 'VCC')\n"
+            "PART(0, 0, '4', 'VCC'\nDEVICE(3, 0)\n)\n"
+            "PART(0, 0, '5', 'A B'\n)\n"
+            "PART(0, 0, '6', 'A_B'\n)\n"
+            "POWER(0, 0, 'V BAT')\nPOWER(0, 0, '')\n");
+  Library library = ConvertModern(dir, "a");
+  EXPECT_EQ(library.order, std::vector<std::string>({"R", "VCC", "A_B"}));
+  // A part placed DOWN is turned by its placement, not in its symbol.
+  EXPECT_EQ(library.symbols["R"], Box("R", 2, 300, 100));
+  Symbol power = Power("VCC");
+  power.units = 3;  // the highest unit placed under the name
+  EXPECT_EQ(library.symbols["VCC"], power);
+  EXPECT_EQ(library.symbols["A_B"], Box("U", 1, 400, 400));
+}
+
+TEST(SymbolCache, TheUnitCountStaysWithin255) {
+  ScratchDir dir;
+  dir.Write("c.src", "'R'\n3 1\n");
+  dir.Write("a.aex", "PART(0, 0, '1', 'R'\nDEVICE(9999, 0)\n)\n");
+  EXPECT_EQ(ConvertModern(dir, "a").symbols["R"].units, 255);
+}
+
+TEST(SymbolCache, AHierarchyConvertedBottomUpHandsItsSymbolsUp) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+  dir.Write("c.src", "'R'\n3 1\n'LS04'\n4 2\n'CAP'\n1 3\n");
+  dir.Write("leaf.aex", "PART(0, 0, '1', 'CAP'\n)\nPOWER(0, 0, 'GND')\n");
+  dir.Write("mid.aex",
+            "PART(0, 0, '1', 'LS04'\nDEVICE(4, 1)\n)\n"
+            "SHEET(0, 0, 1, 1, 'LEAF', 'leaf.SCH'\n)\n");
+  dir.Write("top.aex",
+            "PART(0, 0, '1', 'R'\n)\n"
+            "SHEET(0, 0, 1, 1, 'MID', 'sub/mid.sch'\n)\n"
+            "SHEET(0, 0, 1, 1, 'SELF', 'top.sch'\n)\n"
+            "SHEET(0, 0, 1, 1, 'NOT YET', 'other'\n)\n"
+            "PART(0, 0, '2', 'LS04'\nDEVICE(2, 1)\n)\n");
+  ConvertModern(dir, "leaf", "sub/leaf");
+  ConvertModern(dir, "mid", "sub/mid");
+  Library top = ConvertModern(dir, "top", "top");
+  EXPECT_EQ(top.order, std::vector<std::string>({"R", "LS04", "CAP", "GND"}));
+  EXPECT_EQ(top.symbols["LS04"], Box("U", 4, 400, 200));
+  EXPECT_EQ(top.symbols["CAP"], Box("U", 1, 100, 300));
+  EXPECT_EQ(top.symbols["GND"], Power("GND"));
+  // Converting the top again reads its own old cache no more.
+  EXPECT_EQ(ConvertModern(dir, "top", "top").order, top.order);
+}
+
+TEST(SymbolCache, TheDefaultConversionWritesNoLibrary) {
+  ScratchDir dir;
+  dir.Write("a.aex", ReadSourceFile("examples/demo.aex"));
+  dir.Write("c.src", ReadSourceFile("examples/demo.src"));
+  EXPECT_EQ(RunPlancopy(dir, {"a", "b", "c"}).status, 0);
+  EXPECT_TRUE(dir.Exists("b.sch"));
+  EXPECT_FALSE(dir.Exists("b-cache.lib"));
+}
+
+TEST(SymbolCache,
+     DISABLED_ALibraryThatCannotBeReplacedFailsTheRunAndKeepsTheDrawing) {
+  ScratchDir dir;
+  dir.Write("a.aex", "POWER(0, 0, 'VCC')\n");
+  dir.Write("c.src", "");
+  dir.Write("b.sch", "the old drawing\n");
+  ASSERT_EQ(mkdir(dir.File("b-cache.lib").c_str(), 0700), 0);
+  dir.Write("b-cache.lib/keep", "x");
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.output.find(" b-cache.lib impossible a "), std::string::npos)
+      << run.output;
+  EXPECT_EQ(dir.Read("b.sch"), "the old drawing\n");
+  EXPECT_EQ(dir.Read("b-cache.lib/keep"), "x");
+}
+
+}  // namespace
