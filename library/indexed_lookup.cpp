@@ -3,103 +3,82 @@
 // it, so each later lookup is answered from memory or by scanning on from
 // where the last one stopped. Results are those of scanning the whole
 // library from its start for every part.
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <cstdio>
 
 #include "library/library_lines.h"
 #include "library/lookup.h"
+#include "library/name_index.h"
 #include "text/text.h"
 
 namespace plancopy {
 
 namespace {
 
-struct IndexedSize {
-  bool sizeLineRead = false;  // false while pending, or when none followed
-  ComponentSize size;
-};
-
-// The text under which a name line, or a lookup key, is remembered.
-std::string FoldedName(const char* text) {
-  std::string folded(text);
-  for (char& c : folded) c = FoldCase(c);
-  return folded;
+// Folds `text` in place; returns its length.
+std::size_t FoldInPlace(char* text) {
+  char* end = text;
+  for (; *end != '\0'; ++end) *end = FoldCase(*end);
+  return static_cast<std::size_t>(end - text);
 }
 
 class IndexedLookup : public SizeLookup {
  public:
-  explicit IndexedLookup(std::FILE* library) : library_(library) {}
+  explicit IndexedLookup(std::FILE* library)
+      : library_(library), index_(RandomHashKey()) {}
 
   bool FindSize(const char* key, ComponentSize* size) override;
   bool ReadFailed() const override { return readFailed_; }
 
  private:
-  void RememberName(char* line);
   bool ScanOneLine();
-  const IndexedSize* Find(const std::string& key);
 
   LineReader library_;
-  // What the scan has learned so far, keyed by the trimmed, case-folded
-  // text of each name line (quotes included); only a text's first
-  // occurrence counts.
-  std::unordered_map<std::string, IndexedSize> sizes_;
-  // Name lines whose size line has not been read yet: all of them share the
-  // next line that is not passed over.
-  std::vector<IndexedSize*> pending_;
+  // What the scan has learned so far, under the trimmed, case-folded text
+  // of each name line (quotes included); only a text's first occurrence
+  // counts.
+  NameIndex index_;
   bool scanEnded_ = false;
   bool readFailed_ = false;
 };
-
-// Remembers a name line as read (its trailing blanks are trimmed here).
-void IndexedLookup::RememberName(char* line) {
-  StrPurge(line);
-  auto inserted = sizes_.emplace(FoldedName(line), IndexedSize());
-  if (inserted.second) pending_.push_back(&inserted.first->second);
-}
 
 // Reads one more library line; false once the library has ended. A failed
 // read ends it too, and is kept for the run's report.
 bool IndexedLookup::ScanOneLine() {
   char line[kLineSize];
   if (scanEnded_) return false;
-  if (GetLine(library_, line, sizeof line) == nullptr) {
+  if (GetLine(library_, line, kLineSize) == nullptr) {
     readFailed_ = library_.Failed();
     scanEnded_ = true;
-    pending_.clear();  // these names have no size line
+    index_.DropWaiting();  // these names have no size line
     return false;
   }
   if (line[0] == '\'') {
-    RememberName(line);
+    StrPurge(line);  // a name line starts with its quote: nothing to skip
+    index_.Insert(line, FoldInPlace(line));
   } else if (!IsPassedOverLine(line)) {
-    IndexedSize read;
-    read.sizeLineRead = true;
-    ReadSizeNumbers(line, &read.size.width, &read.size.height);
-    for (IndexedSize* name : pending_) *name = read;
-    pending_.clear();
+    ComponentSize size;
+    ReadSizeNumbers(line, &size.width, &size.height);
+    index_.SetWaitingSizes(size);
   }
   return true;
 }
 
-// The remembered size of `key`, scanning on until it is known for sure;
-// nullptr when the library does not hold the name.
-const IndexedSize* IndexedLookup::Find(const std::string& key) {
-  auto found = sizes_.find(key);
-  while (found == sizes_.end()) {
-    std::size_t known = sizes_.size();
-    if (!ScanOneLine()) return nullptr;
-    if (sizes_.size() != known) found = sizes_.find(key);
-  }
-  const IndexedSize* size = &found->second;
-  while (!size->sizeLineRead && ScanOneLine()) {
-  }
-  return size;
-}
-
+// Scans on until the name is known with its size, or known to have none,
+// or the library has ended.
 bool IndexedLookup::FindSize(const char* key, ComponentSize* size) {
-  const IndexedSize* found = Find(FoldedName(key));
-  if (found == nullptr || !found->sizeLineRead) return false;
-  *size = found->size;
+  char folded[kLineSize];
+  std::snprintf(folded, sizeof folded, "%s", key);
+  std::size_t length = FoldInPlace(folded);
+  NameIndex::Found found = index_.Find(folded, length, size);
+  while (found == NameIndex::Found::No) {
+    std::size_t known = index_.size();
+    if (!ScanOneLine()) return false;
+    if (index_.size() != known) found = index_.Find(folded, length, size);
+  }
+  while (found == NameIndex::Found::WithoutSize) {
+    if (!ScanOneLine()) return false;
+    found = index_.Find(folded, length, size);
+  }
   return true;
 }
 
