@@ -4,6 +4,7 @@
 // where the last one stopped. Results are those of scanning the whole
 // library from its start for every part.
 #include <cstdio>
+#include <cstring>
 
 #include "library/library_lines.h"
 #include "library/lookup.h"
@@ -37,6 +38,10 @@ class IndexedLookup : public SizeLookup {
   // of each name line (quotes included); only a text's first occurrence
   // counts.
   NameIndex index_;
+  // The last name line read, folded: a lookup waiting for its name to
+  // come along compares it rather than the whole index.
+  char lastName_[kLineSize] = "";
+  std::size_t lastNameLength_ = 0;
   bool scanEnded_ = false;
   bool readFailed_ = false;
 };
@@ -54,7 +59,9 @@ bool IndexedLookup::ScanOneLine() {
   }
   if (line[0] == '\'') {
     StrPurge(line);  // a name line starts with its quote: nothing to skip
-    index_.Insert(line, FoldInPlace(line));
+    lastNameLength_ = FoldInPlace(line);
+    std::memcpy(lastName_, line, lastNameLength_ + 1);
+    index_.Insert(lastName_, lastNameLength_);
   } else if (!IsPassedOverLine(line)) {
     ComponentSize size;
     ReadSizeNumbers(line, &size.width, &size.height);
@@ -71,9 +78,12 @@ bool IndexedLookup::FindSize(const char* key, ComponentSize* size) {
   std::size_t length = FoldInPlace(folded);
   NameIndex::Found found = index_.Find(folded, length, size);
   while (found == NameIndex::Found::No) {
-    std::size_t known = index_.size();
+    lastNameLength_ = 0;
     if (!ScanOneLine()) return false;
-    if (index_.size() != known) found = index_.Find(folded, length, size);
+    if (lastNameLength_ == length &&
+        std::memcmp(lastName_, folded, length) == 0) {
+      found = index_.Find(folded, length, size);
+    }
   }
   while (found == NameIndex::Found::WithoutSize) {
     if (!ScanOneLine()) return false;

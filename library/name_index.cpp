@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kBlockBits = 20;  // blocks of 1 MiB
 constexpr std::size_t kBlockBytes = std::size_t(1) << kBlockBits;
-constexpr std::size_t kHeaderBytes = 10;
-constexpr std::uint16_t kSizeKnown = 0x8000;
+constexpr std::size_t kHeaderBytes = 6;  // size number, length
 constexpr std::size_t kFirstSlots = 1024;
 
 std::size_t RecordBytes(std::size_t nameLength) {
@@ -29,27 +28,24 @@ std::uint32_t BlockStart(std::size_t block) {
 
 }  // namespace
 
-NameIndex::NameIndex(const HashKey& key) : key_(key), firstWaiting_(1) {}
+NameIndex::NameIndex(const HashKey& key)
+    : key_(key), sizes_(1), firstWaiting_(BlockStart(0)) {}
 
 char* NameIndex::RecordAt(Reference reference) const {
   std::size_t offset = OffsetOf(reference);
   return blocks_[offset >> kBlockBits].get() + (offset & (kBlockBytes - 1));
 }
 
-NameIndex::Header NameIndex::HeaderAt(Reference reference) const {
-  const char* record = RecordAt(reference);
-  Header header;
-  std::memcpy(&header.width, record, 4);
-  std::memcpy(&header.height, record + 4, 4);
-  std::memcpy(&header.lengthAndFlag, record + 8, 2);
-  return header;
+std::size_t NameIndex::LengthAt(Reference reference) const {
+  std::uint16_t length;
+  std::memcpy(&length, RecordAt(reference) + 4, sizeof length);
+  return length;
 }
 
-void NameIndex::SetHeader(Reference reference, const Header& header) {
-  char* record = RecordAt(reference);
-  std::memcpy(record, &header.width, 4);
-  std::memcpy(record + 4, &header.height, 4);
-  std::memcpy(record + 8, &header.lengthAndFlag, 2);
+std::uint32_t NameIndex::SizeNumberAt(Reference reference) const {
+  std::uint32_t number;
+  std::memcpy(&number, RecordAt(reference), sizeof number);
+  return number;
 }
 
 NameIndex::Reference NameIndex::End() const {
@@ -69,51 +65,44 @@ NameIndex::Reference NameIndex::SkipBlockEnd(Reference reference) const {
 }
 
 NameIndex::Reference NameIndex::Next(Reference reference) const {
-  std::size_t length = HeaderAt(reference).lengthAndFlag & ~kSizeKnown;
-  return SkipBlockEnd(
-      static_cast<Reference>(reference + RecordBytes(length) / 4));
-}
-
-std::size_t NameIndex::SlotOf(const char* name, std::size_t length) const {
-  return static_cast<std::size_t>(KeyedHash(key_, name, length)) &
-         (slots_.size() - 1);
+  std::size_t bytes = RecordBytes(LengthAt(reference));
+  return SkipBlockEnd(static_cast<Reference>(reference + bytes / 4));
 }
 
 // The slot holding `name`, or the empty slot where it belongs.
-const NameIndex::Reference* NameIndex::Probe(const char* name,
-                                             std::size_t length) const {
+const NameIndex::Slot& NameIndex::Probe(const char* name, std::size_t length,
+                                        std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = SlotOf(name, length);; slot = (slot + 1) & mask) {
-    Reference reference = slots_[slot];
-    if (reference == 0) return &slots_[slot];
-    std::size_t known = HeaderAt(reference).lengthAndFlag & ~kSizeKnown;
-    if (known == length &&
-        std::memcmp(RecordAt(reference) + kHeaderBytes, name, length) == 0) {
-      return &slots_[slot];
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.reference == 0) return slot;
+    if (slot.hash == hash && LengthAt(slot.reference) == length &&
+        std::memcmp(RecordAt(slot.reference) + kHeaderBytes, name, length) ==
+            0) {
+      return slot;
     }
   }
 }
 
-NameIndex::Reference* NameIndex::Probe(const char* name, std::size_t length) {
-  return const_cast<Reference*>(
-      static_cast<const NameIndex*>(this)->Probe(name, length));
-}
-
-// Doubles the table, which is kept at most three quarters full.
+// Doubles the table, which is kept at most three quarters full; the hashes
+// in the slots place the names again without reading them.
 void NameIndex::Grow() {
-  std::vector<Reference> old(std::max(kFirstSlots, slots_.size() * 2), 0);
+  std::vector<Slot> old(std::max(kFirstSlots, slots_.size() * 2), Slot{0, 0});
   old.swap(slots_);
-  for (Reference reference : old) {
-    if (reference == 0) continue;
-    std::size_t length = HeaderAt(reference).lengthAndFlag & ~kSizeKnown;
-    *Probe(RecordAt(reference) + kHeaderBytes, length) = reference;
+  std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.reference == 0) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].reference != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
 void NameIndex::Insert(const char* name, std::size_t length) {
   if (slots_.empty()) Grow();
-  Reference* slot = Probe(name, length);
-  if (*slot != 0) return;
+  auto hash = static_cast<std::uint32_t>(KeyedHash(key_, name, length));
+  auto& slot = const_cast<Slot&>(Probe(name, length, hash));
+  if (slot.reference != 0) return;
   std::size_t bytes = RecordBytes(length);
   if (blocks_.empty() || blockUsed_.back() + bytes > kBlockBytes) {
     blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
@@ -122,27 +111,27 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   }
   Reference reference = End();
   blockUsed_.back() += bytes;
-  SetHeader(reference, {0, 0, static_cast<std::uint16_t>(length)});
-  std::memcpy(RecordAt(reference) + kHeaderBytes, name, length);
-  *slot = reference;
+  char* record = RecordAt(reference);
+  std::uint32_t noSize = 0;
+  auto storedLength = static_cast<std::uint16_t>(length);
+  std::memcpy(record, &noSize, sizeof noSize);
+  std::memcpy(record + 4, &storedLength, sizeof storedLength);
+  std::memcpy(record + kHeaderBytes, name, length);
+  slot = Slot{reference, hash};
   if (++count_ * 4 > slots_.size() * 3) Grow();
 }
 
-void NameIndex::SetWaiting(const Header& size) {
-  Reference end = End();
-  for (Reference reference = SkipBlockEnd(firstWaiting_); reference != end;
-       reference = Next(reference)) {
-    Header header = HeaderAt(reference);
-    header.width = size.width;
-    header.height = size.height;
-    header.lengthAndFlag |= size.lengthAndFlag;
-    SetHeader(reference, header);
-  }
-  firstWaiting_ = end;
-}
-
 void NameIndex::SetWaitingSizes(const ComponentSize& size) {
-  SetWaiting({size.width, size.height, kSizeKnown});
+  Reference end = End();
+  Reference first = SkipBlockEnd(firstWaiting_);
+  firstWaiting_ = end;
+  if (first == end) return;
+  auto number = static_cast<std::uint32_t>(sizes_.size());
+  sizes_.push_back(size);
+  for (Reference reference = first; reference != end;
+       reference = Next(reference)) {
+    std::memcpy(RecordAt(reference), &number, sizeof number);
+  }
 }
 
 void NameIndex::DropWaiting() { firstWaiting_ = End(); }
@@ -150,11 +139,12 @@ void NameIndex::DropWaiting() { firstWaiting_ = End(); }
 NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
                                  ComponentSize* size) const {
   if (slots_.empty()) return Found::No;
-  Reference reference = *Probe(name, length);
-  if (reference == 0) return Found::No;
-  Header header = HeaderAt(reference);
-  if ((header.lengthAndFlag & kSizeKnown) == 0) return Found::WithoutSize;
-  *size = {header.width, header.height};
+  auto hash = static_cast<std::uint32_t>(KeyedHash(key_, name, length));
+  const Slot& slot = Probe(name, length, hash);
+  if (slot.reference == 0) return Found::No;
+  std::uint32_t number = SizeNumberAt(slot.reference);
+  if (number == 0) return Found::WithoutSize;
+  *size = sizes_[number];
   return Found::WithSize;
 }
 

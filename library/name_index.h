@@ -1,7 +1,7 @@
 // The names a library scan has passed, each with the size line that
-// followed it: one table of small numbers into a few large blocks holding
-// the names themselves, so that a library of millions of short names costs
-// little more memory than its own text.
+// followed it: an open-addressing table of small slots pointing into a few
+// large blocks that hold the names themselves, so that a library of
+// millions of short names costs little more memory than its own text.
 #pragma once
 
 #include <cstddef>
@@ -35,34 +35,31 @@ class NameIndex {
   Found Find(const char* name, std::size_t length, ComponentSize* size) const;
 
  private:
-  // A name's record in a block: its size (width, height), its length with
-  // a flag set once the size is known, then its bytes; each record begins
-  // on a multiple of four bytes, and is addressed by that offset over four.
-  struct Header {
-    std::int32_t width, height;
-    std::uint16_t lengthAndFlag;
+  // A name's record in a block: the number of its size in sizes_ (0 while
+  // it has none), its length, then its bytes. Records begin on multiples
+  // of four bytes and are referred to by that offset over four.
+  using Reference = std::uint32_t;
+  struct Slot {
+    Reference reference;  // 0: the slot is empty
+    std::uint32_t hash;   // the name's hash: its place, and a quick test
   };
-  using Reference = std::uint32_t;  // 0: an empty slot of the table
 
   char* RecordAt(Reference reference) const;
-  Header HeaderAt(Reference reference) const;
-  void SetHeader(Reference reference, const Header& header);
-  std::size_t SlotOf(const char* name, std::size_t length) const;
-  Reference* Probe(const char* name, std::size_t length);
-  const Reference* Probe(const char* name, std::size_t length) const;
+  std::size_t LengthAt(Reference reference) const;
+  std::uint32_t SizeNumberAt(Reference reference) const;
+  const Slot& Probe(const char* name, std::size_t length,
+                    std::uint32_t hash) const;
   void Grow();
-  // Where the next record goes, and the record after `reference`, in the
-  // order they were added.
   Reference End() const;
   Reference Next(Reference reference) const;
   Reference SkipBlockEnd(Reference reference) const;
-  void SetWaiting(const Header& header);
 
   HashKey key_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::size_t> blockUsed_;  // bytes in use, block by block
-  std::vector<Reference> slots_;        // open addressing, linear probing
+  std::vector<Slot> slots_;             // linear probing, a power of two
   std::size_t count_ = 0;               // names held
+  std::vector<ComponentSize> sizes_;    // one per size line names share
   // The names from here to the end wait for their size line.
   Reference firstWaiting_;
 };

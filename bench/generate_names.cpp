@@ -1,0 +1,146 @@
+// Writes a library of COUNT names and a drawing that places one part the
+// library lacks, so the lookup reads the whole library (BASE.src, BASE.aex).
+//
+//   plancopy_generate_names short|colliding|ordinary BASE COUNT
+//
+// short:     names of 8 characters, 3 million of them make about 30 MB;
+// colliding: names of 17 characters that all share one value of the
+//            standard library's string hash, built from that hash's
+//            published constants (and checked against std::hash itself);
+// ordinary:  as many random names of the same length, for comparison.
+// Every tenth name is followed by a size line.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::uint64_t random_state = 1;
+
+// splitmix64
+std::uint64_t NextRandom() {
+  std::uint64_t z = (random_state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+char RandomLetter() { return static_cast<char>('a' + NextRandom() % 26); }
+
+// The 64-bit string hash of the GNU C++ library: MurmurHash2-style, with
+// this multiplier and std::hash's seed.
+constexpr std::uint64_t kMultiplier = 0xc6a4a7935bd1e995ULL;
+constexpr std::uint64_t kSeed = 0xc70f6907ULL;
+
+std::uint64_t ShiftMix(std::uint64_t v) { return v ^ (v >> 47); }
+
+// The multiplicative inverse of an odd number modulo 2^64 (Newton's method).
+std::uint64_t Inverse(std::uint64_t odd) {
+  std::uint64_t inverse = odd;
+  for (int i = 0; i < 6; ++i) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+
+std::uint64_t Load(const char* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 7; i >= 0; --i) {
+    word = (word << 8) | static_cast<unsigned char>(bytes[i]);
+  }
+  return word;
+}
+
+void Store(std::uint64_t word, char* bytes) {
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(word >> (8 * i));
+}
+
+// A byte the name line can hold in its middle unchanged by the lookup's
+// case folding: not a line end, a zero or a capital.
+bool Usable(char c) { return c != '\n' && c != '\0' && (c < 'A' || c > 'Z'); }
+
+// A name line of 17 bytes, quote to quote, whose hash state after its two
+// 8-byte blocks is the same for every one: the second block undoes the
+// first. The state then takes in the same last byte, so the hash is equal.
+std::string CollidingName() {
+  const std::uint64_t inverse = Inverse(kMultiplier);
+  const std::uint64_t target = 0x0123456789ABCDEFULL;
+  for (;;) {
+    char name[17];
+    name[0] = '\'';
+    for (int i = 1; i < 8; ++i) name[i] = RandomLetter();
+    name[16] = '\'';
+    std::uint64_t hash = kSeed ^ (17 * kMultiplier);
+    hash ^= ShiftMix(Load(name) * kMultiplier) * kMultiplier;
+    hash *= kMultiplier;
+    // Wanted: ShiftMix(k * m) * m == hash ^ target; ShiftMix is its own
+    // inverse for a shift of 47.
+    std::uint64_t mixed = (hash ^ target) * inverse;
+    Store(ShiftMix(mixed) * inverse, name + 8);
+    bool usable = true;
+    for (int i = 8; i < 16; ++i) usable = usable && Usable(name[i]);
+    if (usable) return std::string(name, 17);
+  }
+}
+
+std::string OrdinaryName() {
+  std::string name = "'";
+  for (int i = 0; i < 15; ++i) name += RandomLetter();
+  return name + "'";
+}
+
+std::string ShortName(long number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "'N%06ld'", number % 1000000);
+  std::string text(name);
+  // Beyond a million, a letter in front keeps the names apart.
+  if (number >= 1000000)
+    text.insert(1, 1, static_cast<char>('a' + number / 1000000));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long count = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0;
+  std::string mode = argc == 4 ? argv[1] : "";
+  if (count < 1 ||
+      (mode != "short" && mode != "colliding" && mode != "ordinary")) {
+    std::fprintf(stderr,
+                 "usage: plancopy_generate_names short|colliding|ordinary "
+                 "BASE COUNT\n");
+    return 1;
+  }
+  std::string base = argv[2];
+  std::FILE* library = std::fopen((base + ".src").c_str(), "w");
+  std::FILE* drawing = std::fopen((base + ".aex").c_str(), "w");
+  if (library == nullptr || drawing == nullptr) {
+    std::perror(base.c_str());
+    return 1;
+  }
+  std::size_t shared = 0;
+  bool collide = true;
+  for (long i = 0; i < count; ++i) {
+    std::string name = mode == "short"       ? ShortName(i)
+                       : mode == "colliding" ? CollidingName()
+                                             : OrdinaryName();
+    std::size_t hash = std::hash<std::string>()(name);
+    if (i == 0) shared = hash;
+    collide = collide && hash == shared;
+    std::fprintf(library, "%s\n", name.c_str());
+    if (i % 10 == 9) std::fputs("2 1\n", library);
+  }
+  std::fputs("PART(0.5, 0.5, '1', 'MISSING'\n)\n", drawing);
+  if (mode == "colliding" && !collide) {
+    std::fprintf(stderr,
+                 "plancopy_generate_names: the names do not collide "
+                 "under std::hash\n");
+    return 1;
+  }
+  if (std::fclose(library) != 0 || std::fclose(drawing) != 0) {
+    std::perror(base.c_str());
+    return 1;
+  }
+  return 0;
+}
