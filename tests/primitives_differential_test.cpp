@@ -354,8 +354,9 @@ TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
       {"1.0 , 2.0", "%f, %f"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(plancopy::fast::ScanPlainFields(c.text, c.format).decided)
-        << c.text << " as " << c.format;
+    plancopy::fast::ScanOutcome outcome;
+    EXPECT_TRUE(plancopy::fast::ScanPlainFields(c.text, c.format, &outcome))
+        << Visible(c.text, std::strlen(c.text)) << " as " << c.format;
   }
 }
 
@@ -504,8 +505,9 @@ TEST(ScanFieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
           ScansAlike(pattern, text.c_str());
       if (!alike) ++failures;
       EXPECT_TRUE(alike);
-      if (plancopy::fast::ScanPlainFields(text.c_str(), pattern.format)
-              .decided) {
+      plancopy::fast::ScanOutcome outcome;
+      if (plancopy::fast::ScanPlainFields(text.c_str(), pattern.format,
+                                          &outcome)) {
         ++fastlyDecided;
       }
     }

@@ -17,29 +17,29 @@ struct ScannedField {
   long longValue;
 };
 
-// What the fast scanner makes of a text. When it cannot be sure to read the
-// text as the C library would, `decided` is false and nothing else counts.
-// Otherwise `result` is the return value of sscanf and the first `result`
-// fields hold the values to store.
+// What the fast scanner makes of a text: the return value of sscanf, and
+// the values to store in the first `result` fields.
 struct ScanOutcome {
-  bool decided;
   int result;
   ScannedField fields[kMaxScanFields];
 };
 
-// Reads `text` as `format` says, without storing anything. Decides only
-// formats made of "%f", "%ld", " " and "," and numbers of the plain forms
-// [+-]digits[.digits], [+-]digits. and [+-].digits; see text/scan.cpp.
-ScanOutcome ScanPlainFields(const char* text, const char* format);
+// Reads `text` as `format` says into *outcome, storing nothing else. Returns
+// false, when it cannot be sure to read the text as the C library would:
+// it decides only formats made of "%f", "%ld", " " and "," and numbers of
+// the plain forms [+-]digits[.digits], [+-]digits. and [+-].digits; see
+// text/scan.cpp.
+bool ScanPlainFields(const char* text, const char* format,
+                     ScanOutcome* outcome);
 
-// ScanPlainFields, then the stores; std::vsscanf when it is undecided.
+// ScanPlainFields, then the stores; std::vsscanf when it cannot decide.
 int ScanFieldsV(const char* text, const char* format, std::va_list args)
     __attribute__((format(scanf, 2, 0)));
 int ScanFields(const char* text, const char* format, ...)
     __attribute__((format(scanf, 2, 3)));
 
-// True when every conversion of `format` is one the fast formatter writes
-// itself.
+// True when the fast formatter writes `format` itself: every conversion is
+// one it knows (see text/format.cpp), and there are at most 15.
 bool IsPlainFormat(const char* format);
 
 // The fast formatter for plain formats; std::vsnprintf for the others.

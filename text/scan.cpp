@@ -43,9 +43,19 @@ bool ReadsNumbersLikeFromChars() {
          std::fegetround() == FE_TONEAREST;
 }
 
-// Scanf's blanks are those of isspace in the current locale, as here.
+bool IsStandardSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Scanf's blanks are those of isspace in the current locale. Every locale
+// counts the standard six as blanks and no digit or letter (the C standard
+// says so), which spares most calls of isspace.
+bool IsSpace(char c) {
+  if (IsStandardSpace(c)) return true;
+  if (IsDigit(c) || IsAsciiLetter(c)) return false;
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
 const char* SkipSpace(const char* cursor) {
-  while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+  while (IsSpace(*cursor)) ++cursor;
   return cursor;
 }
 
@@ -82,9 +92,6 @@ bool ReadPlainFloat(const char** cursor, float* value) {
   return true;
 }
 
-// The value of a decimal beyond the long range, as strtol gives it.
-long Saturated(bool negative) { return negative ? LONG_MIN : LONG_MAX; }
-
 // Reads [+-]digits, advancing *cursor past it. Out-of-range values saturate
 // like strtol's, which glibc's scanf uses. Returns false, leaving *cursor,
 // when no digit follows the sign.
@@ -92,6 +99,7 @@ bool ReadPlainLong(const char** cursor, long* value) {
   const char* position = *cursor;
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
+  // The magnitude of LONG_MIN is one more than LONG_MAX.
   const unsigned long limit = negative
                                   ? static_cast<unsigned long>(LONG_MAX) + 1UL
                                   : static_cast<unsigned long>(LONG_MAX);
@@ -105,20 +113,15 @@ bool ReadPlainLong(const char** cursor, long* value) {
   }
   if (position == digitsStart) return false;
 
-  if (overflow || (negative && magnitude == limit)) {
-    *value = Saturated(negative);
+  // Beyond a limit, or LONG_MIN itself, whose magnitude fits no long.
+  if (overflow || magnitude == static_cast<unsigned long>(LONG_MAX) + 1UL) {
+    *value = negative ? LONG_MIN : LONG_MAX;
   } else {
     const long signedMagnitude = static_cast<long>(magnitude);
     *value = negative ? -signedMagnitude : signedMagnitude;
   }
   *cursor = position;
   return true;
-}
-
-ScanOutcome Undecided() {
-  ScanOutcome outcome{};
-  outcome.decided = false;
-  return outcome;
 }
 
 // Input ends before a directive could match: EOF when nothing was converted.
@@ -128,10 +131,9 @@ int InputFailure(int conversions) {
 
 }  // namespace
 
-ScanOutcome ScanPlainFields(const char* text, const char* format) {
-  if (!ReadsNumbersLikeFromChars()) return Undecided();
-  ScanOutcome outcome{};
-  outcome.decided = true;
+bool ScanPlainFields(const char* text, const char* format,
+                     ScanOutcome* outcome) {
+  if (!ReadsNumbersLikeFromChars()) return false;
   const char* cursor = text;
   int conversions = 0;
   for (const char* directive = format; *directive != '\0';) {
@@ -142,9 +144,9 @@ ScanOutcome ScanPlainFields(const char* text, const char* format) {
     }
     if (*directive == ',') {
       if (*cursor != ',') {
-        outcome.result =
+        outcome->result =
             *cursor == '\0' ? InputFailure(conversions) : conversions;
-        return outcome;
+        return true;
       }
       ++cursor;
       ++directive;
@@ -160,24 +162,24 @@ ScanOutcome ScanPlainFields(const char* text, const char* format) {
       isFloat = false;
       directive += 3;
     } else {
-      return Undecided();
+      return false;
     }
-    if (conversions == kMaxScanFields) return Undecided();
+    if (conversions == kMaxScanFields) return false;
     // Both conversions skip leading blanks.
     cursor = SkipSpace(cursor);
     if (*cursor == '\0') {
-      outcome.result = InputFailure(conversions);
-      return outcome;
+      outcome->result = InputFailure(conversions);
+      return true;
     }
-    ScannedField& field = outcome.fields[conversions];
+    ScannedField& field = outcome->fields[conversions];
     field.isFloat = isFloat;
     const bool read = isFloat ? ReadPlainFloat(&cursor, &field.floatValue)
                               : ReadPlainLong(&cursor, &field.longValue);
-    if (!read) return Undecided();
+    if (!read) return false;
     ++conversions;
   }
-  outcome.result = conversions;
-  return outcome;
+  outcome->result = conversions;
+  return true;
 }
 
 namespace {
@@ -196,8 +198,10 @@ void StoreFields(const ScanOutcome& outcome, std::va_list args) {
 }  // namespace
 
 int ScanFieldsV(const char* text, const char* format, std::va_list args) {
-  const ScanOutcome outcome = ScanPlainFields(text, format);
-  if (!outcome.decided) return std::vsscanf(text, format, args);
+  ScanOutcome outcome;
+  if (!ScanPlainFields(text, format, &outcome)) {
+    return std::vsscanf(text, format, args);
+  }
   StoreFields(outcome, args);
   return outcome.result;
 }
