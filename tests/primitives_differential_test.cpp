@@ -3,7 +3,9 @@
 // hand-picked cases and for a seeded random run. PLANCOPY_DIFFERENTIAL_CASES
 // sets the number of random cases (default kDefaultCases).
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -335,6 +338,33 @@ TEST(ScanFields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
       "1e-40, 1e-46",
       "-1e-50, 3",
   });
+}
+
+// Rounding and the decimal point are the C library's to decide: outside the
+// defaults, the fast scanner must leave the text to it.
+TEST(ScanFields, RoundsInTheCurrentRoundingMode) {
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    ExpectEveryPatternScansAlike({
+        "0.1, 0.2, 0.3, -0.7",
+        "16777217, -16777219, 1.000000059604644775390625, 3",
+    });
+  }
+  std::fesetround(FE_TONEAREST);
+}
+
+TEST(ScanFields, ReadsTheDecimalPointOfTheLocale) {
+  // Compiled locales live outside the build; LOCPATH may point to one made
+  // with localedef.
+  const locale_t german =
+      newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  if (german == static_cast<locale_t>(nullptr)) {
+    GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+  }
+  const locale_t previous = uselocale(german);
+  ExpectEveryPatternScansAlike({"1,5, 2,5", "1.5, 2.5", "1,5 2,5, 3, 4"});
+  uselocale(previous);
+  freelocale(german);
 }
 
 TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
