@@ -355,7 +355,8 @@ TEST(ScanFields, RoundsInTheCurrentRoundingMode) {
 
 TEST(ScanFields, ReadsTheDecimalPointOfTheLocale) {
   // Compiled locales live outside the build; LOCPATH may point to one made
-  // with localedef.
+  // with localedef (glibc then keeps the path in memory it never frees,
+  // which LeakSanitizer reports).
   const locale_t german =
       newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
   if (german == static_cast<locale_t>(nullptr)) {
