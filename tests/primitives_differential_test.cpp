@@ -342,15 +342,28 @@ TEST(ScanFields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
 
 // Rounding and the decimal point are the C library's to decide: outside the
 // defaults, the fast scanner must leave the text to it.
+class ScopedRoundingMode {
+ public:
+  explicit ScopedRoundingMode(int mode) : previous_(std::fegetround()) {
+    std::fesetround(mode);
+  }
+  ~ScopedRoundingMode() { std::fesetround(previous_); }
+  ScopedRoundingMode(const ScopedRoundingMode&) = delete;
+  ScopedRoundingMode& operator=(const ScopedRoundingMode&) = delete;
+
+ private:
+  int previous_;
+};
+
 TEST(ScanFields, RoundsInTheCurrentRoundingMode) {
   for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    ASSERT_EQ(std::fesetround(mode), 0);
+    const ScopedRoundingMode rounding(mode);
+    ASSERT_EQ(std::fegetround(), mode);
     ExpectEveryPatternScansAlike({
         "0.1, 0.2, 0.3, -0.7",
         "16777217, -16777219, 1.000000059604644775390625, 3",
     });
   }
-  std::fesetround(FE_TONEAREST);
 }
 
 TEST(ScanFields, ReadsTheDecimalPointOfTheLocale) {
@@ -526,7 +539,7 @@ std::string RandomRecordLine(Random& random) {
 TEST(ScanFieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
   const long cases = RandomCaseCount();
   Random random(20240611);
-  long fastlyDecided = 0;
+  long readWithoutLibrary = 0;
   int failures = 0;
   for (long i = 0; i < cases && failures < kMaxReportedFailures; ++i) {
     const std::string text =
@@ -539,17 +552,17 @@ TEST(ScanFieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
       plancopy::fast::ScanOutcome outcome;
       if (plancopy::fast::ScanPlainFields(text.c_str(), pattern.format,
                                           &outcome)) {
-        ++fastlyDecided;
+        ++readWithoutLibrary;
       }
     }
   }
   const long scans = cases * static_cast<long>(std::size(kScanPatterns));
   std::printf("[ random   ] %ld texts, %ld scans, %ld without the library\n",
-              cases, scans, fastlyDecided);
+              cases, scans, readWithoutLibrary);
   // Most generated texts hold plain numbers somewhere; losing the fast path
   // for them would not show in the comparison.
   if (cases >= 1000) {
-    EXPECT_GT(fastlyDecided, scans / 4);
+    EXPECT_GT(readWithoutLibrary, scans / 4);
   }
 }
 
