@@ -487,7 +487,7 @@ std::string RandomLongText(Random& random) {
   return result;
 }
 
-std::string RandomSpecialText(Random& random) {
+std::string RandomInfinityNanOrHexText(Random& random) {
   const char* const kWords[] = {"inf",     "INF",   "infinity", "Infinity",
                                 "nan",     "NaN",   "nan(1a)",  "nan(",
                                 "0x1.8p3", "0x",    "0X1P-149", "0x.8",
@@ -515,7 +515,7 @@ std::string RandomNumberText(Random& random) {
     case 4:
       return RandomLongText(random);
     case 5:
-      return RandomSpecialText(random);
+      return RandomInfinityNanOrHexText(random);
     default:
       return RandomAlphabetText(random);
   }
