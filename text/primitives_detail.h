@@ -25,7 +25,7 @@ struct ScanOutcome {
 };
 
 // Reads `text` as `format` says into *outcome, storing nothing else. Returns
-// false, when it cannot be sure to read the text as the C library would:
+// false when it cannot be sure to read the text as the C library would:
 // it decides only formats made of "%f", "%ld", " " and "," and numbers of
 // the plain forms [+-]digits[.digits], [+-]digits. and [+-].digits; see
 // text/scan.cpp.
