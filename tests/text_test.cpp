@@ -218,6 +218,25 @@ TEST(SkipQuotes, FindsTheNthQuoteOrTheEnd) {
   EXPECT_STREQ(SkipQuotes(record, 2), "', 'LS04', DOWN\n");
 }
 
+// Inside a text a doubled quote is text: the n-th quote is counted among
+// those that open and close texts, where ReadDelimitedText finds them.
+TEST(SkipQuotes, ADoubledQuoteInsideATextIsNotCounted) {
+  const char* sheet = "0.1, 0.1, 0.4, 0.3, 'it''s', 'cpu.sch'";
+  EXPECT_STREQ(SkipQuotes(sheet, 2), "', 'cpu.sch'");
+  EXPECT_STREQ(SkipQuotes(sheet, 3), "'cpu.sch'");
+  char second[250];
+  ReadDelimitedText(second, SkipQuotes(sheet, 3), sizeof second);
+  EXPECT_STREQ(second, "cpu.sch");
+  // Two quotes that open a text and close it at once: an empty text.
+  EXPECT_STREQ(SkipQuotes("'', 'b'", 3), "'b'");
+  // A text that holds only a quote, written as two.
+  EXPECT_STREQ(SkipQuotes("'''', 'b'", 2), "', 'b'");
+  EXPECT_STREQ(SkipQuotes("'''', 'b'", 3), "'b'");
+  // An unclosed text ending in a doubled quote holds the rest.
+  const char* unclosed = "'a'' b";
+  EXPECT_EQ(SkipQuotes(unclosed, 2), unclosed + std::strlen(unclosed));
+}
+
 // ----------------------------------------------------------- ChangeSpaces
 
 TEST(ChangeSpaces, ReplacesOnlySpaces) {

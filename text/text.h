@@ -28,8 +28,9 @@ char* StrPurge(char* text);
 void ReadDelimitedText(char* destination, const char* source,
                        std::size_t limit);
 
-// Returns the position of the count-th single quote of `text`, or of its
-// terminating zero when it holds fewer.
+// Returns the position of the count-th single quote of `text` that opens or
+// closes a quoted text, or of its terminating zero when it holds fewer. A
+// doubled quote inside a text is part of the text and is not counted.
 const char* SkipQuotes(const char* text, int count);
 
 // Replaces every space (0x20) of `text`, in place, by `replacement`.
