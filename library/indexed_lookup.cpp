@@ -32,7 +32,7 @@ class IndexedLookup : public SizeLookup {
   explicit IndexedLookup(std::FILE* library) : library_(library) {}
 
   bool FindSize(const char* key, ComponentSize* size) override;
-  bool ReadFailed() const override { return readFailed_; }
+  LineReader& Library() override { return library_; }
 
  private:
   void RememberName(char* line);
@@ -48,7 +48,6 @@ class IndexedLookup : public SizeLookup {
   // next line that is not passed over.
   std::vector<IndexedSize*> pending_;
   bool scanEnded_ = false;
-  bool readFailed_ = false;
 };
 
 // Remembers a name line as read (its trailing blanks are trimmed here).
@@ -59,12 +58,11 @@ void IndexedLookup::RememberName(char* line) {
 }
 
 // Reads one more library line; false once the library has ended. A failed
-// read ends it too, and is kept for the run's report.
+// read ends it too (the reader keeps it for the run's report).
 bool IndexedLookup::ScanOneLine() {
   char line[kLineSize];
   if (scanEnded_) return false;
   if (GetLine(library_, line, sizeof line) == nullptr) {
-    readFailed_ = library_.Failed();
     scanEnded_ = true;
     pending_.clear();  // these names have no size line
     return false;

@@ -63,9 +63,14 @@ bool CloseDestination(std::FILE* destination) {
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
                      const RunSettings& settings) {
   Messages messages(messageStream);
+  // The two readers stop together at the first read that fails, so that no
+  // record and no lookup follows it.
+  ReadFailure failure;
   LineReader source(files.source);
+  source.ShareFailure(failure);
   Destination destination(files.destination);
   std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
+  lookup->Library().ShareFailure(failure);
   Conversion conversion{source, destination, *lookup, messages, {}};
 
   WriteHeader(destination);
@@ -73,7 +78,7 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
 
   bool written = CloseDestination(files.destination);
   bool sourceRead = !source.Failed();
-  bool libraryRead = !std::ferror(files.library) && !lookup->ReadFailed();
+  bool libraryRead = !lookup->Library().Failed();
   std::fclose(files.source);
   std::fclose(files.library);
 

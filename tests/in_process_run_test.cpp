@@ -1,6 +1,7 @@
 // Whole conversions in this process, on custom stdio streams: reads and
-// writes that fail in the middle (the file counts as ending there, the run
-// goes on and ends with its message and status -1), and what one run owns:
+// writes that fail in the middle (a failed read ends the conversion there,
+// a failed write does not; the run ends with its message and status -1),
+// and what one run owns:
 // nothing learned of a library outlives its run, and a library is read at
 // most once.
 #include <gtest/gtest.h>
@@ -128,8 +129,7 @@ TEST(StreamFailure, ALibraryThatFailsLosesItsComponentsAndIsReported) {
   FailingReader source{kDrawing, 1 << 20}, library{kLibrary, 5};
   Outcome outcome = Convert(source, library);
   EXPECT_EQ(outcome.status, -1);
-  EXPECT_EQ(outcome.output,
-            "NP\ncomp R non trouve\nJ c.src impossible a lire\n");
+  EXPECT_EQ(outcome.output, "NP c.src impossible a lire\n");
 }
 
 TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
@@ -137,8 +137,7 @@ TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
   Outcome outcome = Convert(source, library, true);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(outcome.output,
-            "NP\ncomp R non trouve\n a.aex impossible a lire\n"
-            " c.src impossible a lire\n b.sch impossible a ecrire\n");
+            "NP c.src impossible a lire\n b.sch impossible a ecrire\n");
 }
 
 constexpr std::size_t kNeverFails = std::size_t(1) << 30;
