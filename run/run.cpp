@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "run/destination_file.h"
+#include "run/signals.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
@@ -16,17 +20,35 @@ namespace plancopy {
 
 namespace {
 
-// A directory opens for reading here and then fails at its first read;
-// it must not pass for an empty file.
-std::FILE* OpenForReading(const std::string& name) {
-  std::FILE* stream = std::fopen(name.c_str(), "r");
-  if (stream == nullptr) return nullptr;
+// An input file of the run, closed when it goes out of scope.
+struct Input {
+  std::FILE* stream = nullptr;
   struct stat status;
-  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(stream);
-    return nullptr;
+
+  Input() = default;
+  ~Input() {
+    if (stream != nullptr) std::fclose(stream);
   }
-  return stream;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+};
+
+// A directory opens for reading here and then fails at its first read;
+// it must not pass for an empty file. Reports what does not open.
+bool OpenInput(const std::string& name, Messages& messages, Input* input) {
+  input->stream = std::fopen(name.c_str(), "r");
+  int error = errno;
+  if (input->stream != nullptr) {
+    if (fstat(fileno(input->stream), &input->status) != 0) {
+      error = errno;
+    } else if (!S_ISDIR(input->status.st_mode)) {
+      return true;
+    } else {
+      error = EISDIR;
+    }
+  }
+  messages.AboutFile(name.c_str(), "non trouve", std::strerror(error));
+  return false;
 }
 
 // Large stdio buffers for the files opened here: a drawing is read and
@@ -45,17 +67,88 @@ struct StreamBuffers {
   }
 };
 
+// What a conversion came to: the error number of each input's failed read
+// and of the destination's first failed write or close, 0 for none.
+struct Outcome {
+  int sourceError = 0;
+  int libraryError = 0;
+  int writeError = 0;
+
+  bool Read() const { return sourceError == 0 && libraryError == 0; }
+  bool Succeeded() const { return Read() && writeError == 0; }
+};
+
 void WriteHeader(Destination& destination) {
   destination.Put("EESchema Schematic File Version 1\n");
   destination.Put("LIBS:none\n");
   destination.Put("EELAYER 0 0\nEELAYER END\n");
 }
 
-// Every write to the destination leaves its error flag set when it fails,
-// so one check at the end covers them all, the final flush and close too.
-bool CloseDestination(std::FILE* destination) {
-  bool written = std::fflush(destination) == 0 && !std::ferror(destination);
-  return std::fclose(destination) == 0 && written;
+// Writes the header and converts every record. The two readers stop
+// together at the first read that fails, so that no record and no lookup
+// follows it. Sets the read errors of *outcome.
+void ConvertRecords(const OpenFiles& files, Destination& destination,
+                    Messages& messages, const RunSettings& settings,
+                    Outcome* outcome) {
+  ReadFailure failure;
+  LineReader source(files.source);
+  source.ShareFailure(failure);
+  std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
+  lookup->Library().ShareFailure(failure);
+  Conversion conversion{source, destination, *lookup, messages, {}};
+
+  WriteHeader(destination);
+  ReadSdtData(conversion);
+  outcome->sourceError = source.Error();
+  outcome->libraryError = lookup->Library().Error();
+}
+
+// The file messages after the progress letters: the reads, then the write.
+void ReportFailures(const Outcome& outcome, const OpenFiles& files,
+                    Messages& messages) {
+  if (outcome.sourceError != 0) {
+    messages.AboutFile(files.sourceName, "impossible a lire",
+                       std::strerror(outcome.sourceError));
+  }
+  if (outcome.libraryError != 0) {
+    messages.AboutFile(files.libraryName, "impossible a lire",
+                       std::strerror(outcome.libraryError));
+  }
+  if (outcome.writeError != 0) {
+    messages.AboutFile(files.destinationName, "impossible a ecrire",
+                       std::strerror(outcome.writeError));
+  }
+}
+
+// Opens the three files, converts, and lets the new destination take the
+// old one's place when nothing failed. Returns the status.
+int ConvertNamedFiles(const FileNames& names, Messages& messages,
+                      const RunSettings& settings) {
+  StreamBuffers buffers;  // first, so that it outlives every stream
+  Input source, library;
+  if (!OpenInput(names.source, messages, &source)) return -1;
+  if (!OpenInput(names.library, messages, &library)) return -1;
+  DestinationFile destination;
+  const char* refusal =
+      destination.Open(names.destination, {source.status, library.status});
+  if (refusal != nullptr) {
+    messages.AboutFile(names.destination.c_str(), "impossible a creer",
+                       refusal);
+    return -1;
+  }
+  OpenFiles files{source.stream,         library.stream,
+                  destination.stream(),  names.source.c_str(),
+                  names.library.c_str(), names.destination.c_str()};
+  buffers.Use(files);
+
+  Outcome outcome;
+  Destination writer(files.destination);
+  ConvertRecords(files, writer, messages, settings, &outcome);
+  outcome.writeError = writer.Error();
+  int finishError = destination.Finish(outcome.Succeeded());
+  if (outcome.writeError == 0) outcome.writeError = finishError;
+  ReportFailures(outcome, files, messages);
+  return outcome.Succeeded() ? 0 : -1;
 }
 
 }  // namespace
@@ -63,62 +156,25 @@ bool CloseDestination(std::FILE* destination) {
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
                      const RunSettings& settings) {
   Messages messages(messageStream);
-  // The two readers stop together at the first read that fails, so that no
-  // record and no lookup follows it.
-  ReadFailure failure;
-  LineReader source(files.source);
-  source.ShareFailure(failure);
+  Outcome outcome;
   Destination destination(files.destination);
-  std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
-  lookup->Library().ShareFailure(failure);
-  Conversion conversion{source, destination, *lookup, messages, {}};
-
-  WriteHeader(destination);
-  ReadSdtData(conversion);
-
-  bool written = CloseDestination(files.destination);
-  bool sourceRead = !source.Failed();
-  bool libraryRead = !lookup->Library().Failed();
+  ConvertRecords(files, destination, messages, settings, &outcome);
+  outcome.writeError = destination.Error();
+  int closeError = CloseWritten(files.destination, false);
+  if (outcome.writeError == 0) outcome.writeError = closeError;
   std::fclose(files.source);
   std::fclose(files.library);
-
-  if (!sourceRead) messages.AboutFile(files.sourceName, "impossible a lire");
-  if (!libraryRead) messages.AboutFile(files.libraryName, "impossible a lire");
-  if (!written) {
-    messages.AboutFile(files.destinationName, "impossible a ecrire");
-  }
-  return (sourceRead && libraryRead && written) ? 0 : -1;
+  ReportFailures(outcome, files, messages);
+  bool shown = messages.Finish();
+  return outcome.Succeeded() && shown ? 0 : -1;
 }
 
 int ConvertFiles(const FileNames& names, const RunSettings& settings) {
+  HandleSignals();
   Messages messages(stdout);
-  std::FILE* source = OpenForReading(names.source);
-  if (source == nullptr) {
-    messages.AboutFile(names.source.c_str(), "non trouve");
-    return -1;
-  }
-  std::FILE* library = OpenForReading(names.library);
-  if (library == nullptr) {
-    messages.AboutFile(names.library.c_str(), "non trouve");
-    std::fclose(source);
-    return -1;
-  }
-  std::FILE* destination = std::fopen(names.destination.c_str(), "w");
-  if (destination == nullptr) {
-    messages.AboutFile(names.destination.c_str(), "impossible a creer");
-    std::fclose(source);
-    std::fclose(library);
-    return -1;
-  }
-  OpenFiles files{source,
-                  library,
-                  destination,
-                  names.source.c_str(),
-                  names.library.c_str(),
-                  names.destination.c_str()};
-  StreamBuffers buffers;
-  buffers.Use(files);
-  return ConvertOpenFiles(files, stdout, settings);
+  int status = ConvertNamedFiles(names, messages, settings);
+  bool shown = messages.Finish();
+  return shown ? status : -1;
 }
 
 }  // namespace plancopy
