@@ -133,7 +133,8 @@ TEST(GetLine, SkipsAByteOrderMarkAtTheStartOnly) {
       {"a first byte alone on its line", "\xEF\n", {"\xEF\n"}},
       {"another third byte", "\xEF\xBBX\n", {"\xEF\xBBX\n"}},
       {"a zero byte first", std::string("\0WIRE\nX\n", 8), {"X\n"}},
-      {"a zero byte after the mark", mark + std::string("\0WIRE\nX\n", 8),
+      {"a zero byte after the mark",
+       mark + std::string("\0WIRE\nX\n", 8),
        {"X\n"}},
   };
   for (const Case& test : cases) {
