@@ -249,7 +249,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(Replace, AnExistingDestinationKeepsItsModeAndANewOneGetsFopens) {
-  for (mode_t mode : {0640, 0604, 0755}) {
+  for (mode_t mode : {0640u, 0604u, 0755u}) {
     SCOPED_TRACE(mode);
     ScratchDir dir;
     WriteFiles(dir);
