@@ -183,8 +183,8 @@ bool DestinationFile::OpenTemporary(const std::string& name) {
     if (!CanReplace(target.Path(), old)) return false;
     if (!CreateTemporary(target.folder, nameMax, &old)) return false;
   } else {
-    // A new name too long for its folder is refused in place, as always.
     if (errno != ENOENT) return false;
+    // A new name too long for its folder is refused in place, as always.
     if (target.name.size() > static_cast<std::size_t>(nameMax)) return false;
     if (!CreateTemporary(target.folder, nameMax, nullptr)) return false;
   }
@@ -211,8 +211,8 @@ bool DestinationFile::CreateTemporary(const std::string& folder, long nameMax,
     }
   }
   temporaryPath_ = path.data();
-  if (!KeepAttributes(descriptor, old) ||
-      (stream_ = fdopen(descriptor, "w")) == nullptr) {
+  if (KeepAttributes(descriptor, old)) stream_ = fdopen(descriptor, "w");
+  if (stream_ == nullptr) {
     close(descriptor);
     RemoveTemporary();
     return false;

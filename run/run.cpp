@@ -33,20 +33,19 @@ struct Input {
   Input& operator=(const Input&) = delete;
 };
 
-// A directory opens for reading here and then fails at its first read;
-// it must not pass for an empty file. Reports what does not open.
-bool OpenInput(const std::string& name, Messages& messages, Input* input) {
+// Opens an input; returns 0, or the reason it cannot be read. A directory
+// opens for reading here and then fails at its first read; it must not pass
+// for an empty file.
+int OpenForReading(const std::string& name, Input* input) {
   input->stream = std::fopen(name.c_str(), "r");
-  int error = errno;
-  if (input->stream != nullptr) {
-    if (fstat(fileno(input->stream), &input->status) != 0) {
-      error = errno;
-    } else if (!S_ISDIR(input->status.st_mode)) {
-      return true;
-    } else {
-      error = EISDIR;
-    }
-  }
+  if (input->stream == nullptr) return errno;
+  if (fstat(fileno(input->stream), &input->status) != 0) return errno;
+  return S_ISDIR(input->status.st_mode) ? EISDIR : 0;
+}
+
+bool OpenInput(const std::string& name, Messages& messages, Input* input) {
+  int error = OpenForReading(name, input);
+  if (error == 0) return true;
   messages.AboutFile(name.c_str(), "non trouve", std::strerror(error));
   return false;
 }
@@ -86,10 +85,9 @@ void WriteHeader(Destination& destination) {
 
 // Writes the header and converts every record. The two readers stop
 // together at the first read that fails, so that no record and no lookup
-// follows it. Sets the read errors of *outcome.
-void ConvertRecords(const OpenFiles& files, Destination& destination,
-                    Messages& messages, const RunSettings& settings,
-                    Outcome* outcome) {
+// follows it. Returns the read errors; the caller adds the write's.
+Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
+                       Messages& messages, const RunSettings& settings) {
   ReadFailure failure;
   LineReader source(files.source);
   source.ShareFailure(failure);
@@ -99,8 +97,10 @@ void ConvertRecords(const OpenFiles& files, Destination& destination,
 
   WriteHeader(destination);
   ReadSdtData(conversion);
-  outcome->sourceError = source.Error();
-  outcome->libraryError = lookup->Library().Error();
+  Outcome outcome;
+  outcome.sourceError = source.Error();
+  outcome.libraryError = lookup->Library().Error();
+  return outcome;
 }
 
 // The file messages after the progress letters: the reads, then the write.
@@ -141,9 +141,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
                   names.library.c_str(), names.destination.c_str()};
   buffers.Use(files);
 
-  Outcome outcome;
   Destination writer(files.destination);
-  ConvertRecords(files, writer, messages, settings, &outcome);
+  Outcome outcome = ConvertRecords(files, writer, messages, settings);
   outcome.writeError = writer.Error();
   int finishError = destination.Finish(outcome.Succeeded());
   if (outcome.writeError == 0) outcome.writeError = finishError;
@@ -156,9 +155,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
                      const RunSettings& settings) {
   Messages messages(messageStream);
-  Outcome outcome;
   Destination destination(files.destination);
-  ConvertRecords(files, destination, messages, settings, &outcome);
+  Outcome outcome = ConvertRecords(files, destination, messages, settings);
   outcome.writeError = destination.Error();
   int closeError = CloseWritten(files.destination, false);
   if (outcome.writeError == 0) outcome.writeError = closeError;
