@@ -248,7 +248,7 @@ mode_t ModeOf(const std::string& path) {
   return StatusOf(path).st_mode & 07777;
 }
 
-TEST(Replace, AnExistingDestinationKeepsItsModeAndANewOneGetsFopens) {
+TEST(Replace, AnExistingDestinationKeepsItsModeAndANewOneGetsWhatFopenGives) {
   for (mode_t mode : {0640u, 0604u, 0755u}) {
     SCOPED_TRACE(mode);
     ScratchDir dir;
