@@ -28,7 +28,7 @@ class IndexedLookup : public SizeLookup {
       : library_(library), index_(RandomHashKey()) {}
 
   bool FindSize(const char* key, ComponentSize* size) override;
-  bool ReadFailed() const override { return readFailed_; }
+  LineReader& Library() override { return library_; }
 
  private:
   bool ScanOneLine();
@@ -43,16 +43,14 @@ class IndexedLookup : public SizeLookup {
   char lastName_[kLineSize] = "";
   std::size_t lastNameLength_ = 0;
   bool scanEnded_ = false;
-  bool readFailed_ = false;
 };
 
 // Reads one more library line; false once the library has ended. A failed
-// read ends it too, and is kept for the run's report.
+// read ends it too (the reader keeps it for the run's report).
 bool IndexedLookup::ScanOneLine() {
   char line[kLineSize];
   if (scanEnded_) return false;
   if (GetLine(library_, line, kLineSize) == nullptr) {
-    readFailed_ = library_.Failed();
     scanEnded_ = true;
     index_.DropWaiting();  // these names have no size line
     return false;

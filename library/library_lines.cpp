@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -34,7 +35,7 @@ void ReadSizeNumbers(char* line, int* width, int* height) {
   char sizes[kLineSize];
   RemoveBraceComments(sizes, StrPurge(line));
   long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
-  std::sscanf(sizes, "%ld %ld", &first, &second);
+  ScanFields(sizes, "%ld %ld", &first, &second);
   *width = ClampToInt(100LL * ClampToInt(first));
   *height = ClampToInt(100LL * ClampToInt(second));
 }

@@ -9,10 +9,11 @@ bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
   char key[260];  // a 255-character name between its two quotes
   std::snprintf(key, sizeof key, "'%s'", name);
   ComponentSize size;
-  bool found = lookup.FindSize(key, &size);
+  const LineReader& library = lookup.Library();
+  bool found = !library.Stopped() && lookup.FindSize(key, &size);
   *width = size.width;
   *height = size.height;
-  if (!found) messages.MissingComponent(name);
+  if (!found && !library.Stopped()) messages.MissingComponent(name);
   return found;
 }
 

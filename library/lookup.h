@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "text/line_reader.h"
 #include "text/messages.h"
 
 namespace plancopy {
@@ -25,8 +26,9 @@ class SizeLookup {
   // returns true; false when the library lacks the name or its size line.
   virtual bool FindSize(const char* key, ComponentSize* size) = 0;
 
-  // True once a read of the library has failed.
-  virtual bool ReadFailed() const = 0;
+  // The reader of the library: the run makes it stop with the drawing's,
+  // and asks it whether the library failed to read.
+  virtual LineReader& Library() = 0;
 };
 
 // Makes the lookup a run uses. It is the only reader of the library stream,
@@ -39,7 +41,9 @@ std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library);
 
 // Looks `name` up and sets *width and *height to its sizes. Returns false,
 // after the warning on `messages`, when the name or its size line is
-// missing; both sizes are 0 unless a size line was read.
+// missing; both sizes are 0 unless a size line was read. Once a read of the
+// run has failed it looks nothing up and warns of nothing: the library may
+// well hold the name.
 bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
                   int* height, const char* name);
 

@@ -177,18 +177,18 @@ void SymbolCache::MergeSheet(const std::string& sheetFile) {
   Merge(library.str());
 }
 
-void SymbolCache::Write(std::FILE* stream) const {
-  std::fputs("EESchema-LIBRARY Version 2.4\n#encoding utf-8\n", stream);
+void SymbolCache::Write(Destination& destination) const {
+  destination.Put("EESchema-LIBRARY Version 2.4\n#encoding utf-8\n");
   for (const Symbol& symbol : symbols_) {
-    std::fprintf(stream, "#\n# %s\n#\n", symbol.name.c_str());
-    std::fprintf(stream, "%s %ld %s\n", symbol.fieldsBeforeUnits.c_str(),
-                 symbol.units, symbol.fieldsAfterUnits.c_str());
+    destination.Print("#\n# %s\n#\n", symbol.name.c_str());
+    destination.Print("%s %ld %s\n", symbol.fieldsBeforeUnits.c_str(),
+                      symbol.units, symbol.fieldsAfterUnits.c_str());
     for (const std::string& line : symbol.body) {
-      std::fprintf(stream, "%s\n", line.c_str());
+      destination.Print("%s\n", line.c_str());
     }
-    std::fputs("ENDDEF\n", stream);
+    destination.Put("ENDDEF\n");
   }
-  std::fputs("#\n#End Library\n", stream);
+  destination.Put("#\n#End Library\n");
 }
 
 std::string CacheNameOf(const std::string& sheetFile) {

@@ -4,12 +4,12 @@
 // symbol by its name.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "library/lookup.h"
+#include "text/destination.h"
 
 namespace plancopy {
 
@@ -37,7 +37,7 @@ class SymbolCache {
   void MergeSheet(const std::string& sheetFile);
 
   // The whole library, its symbols in the order their names were first met.
-  void Write(std::FILE* stream) const;
+  void Write(Destination& destination) const;
 
  private:
   // A definition: the DEF line's fields around the unit count, then the

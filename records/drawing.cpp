@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "records/records.h"
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -18,7 +19,7 @@ void ReadSdtText(Destination& destination, const char* arguments,
   float x = 0, y = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
   char text[kTextLimit];
-  std::sscanf(arguments, "%f, %f, %ld, %ld", &x, &y, &size, &vertical);
+  ScanFields(arguments, "%f, %f, %ld, %ld", &x, &y, &size, &vertical);
   ReadDelimitedText(text, arguments, sizeof text);
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
@@ -29,20 +30,20 @@ void ReadSdtText(Destination& destination, const char* arguments,
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
-  std::sscanf(arguments, "%f, %f", &x, &y);
+  ScanFields(arguments, "%f, %f", &x, &y);
   destination.Print("NoConn ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
 }
 
 void ReadSdtJunction(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
-  std::sscanf(arguments, "%f, %f", &x, &y);
+  ScanFields(arguments, "%f, %f", &x, &y);
   destination.Print("Connection ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
 }
 
 void ReadSdtSegment(Destination& destination, const char* arguments,
                     const char* heading) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::sscanf(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
+  ScanFields(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
   destination.Print("%s\n    %d %d %d %d\n", heading, ScaleCoord(x1),
                     ScaleCoord(y1), ScaleCoord(x2), ScaleCoord(y2));
 }
@@ -52,7 +53,7 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
   float x = 0, y = 0;
   // A word can be no longer than the line that holds it.
   char first[kLineSize] = "", second[kLineSize] = "";
-  std::sscanf(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
+  ScanFields(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
   destination.Print("%s\n",

@@ -5,6 +5,7 @@
 
 #include "library/lookup.h"
 #include "records/records.h"
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -59,13 +60,13 @@ void ReadOptionWords(Part& part, const char* text) {
 
 void ReadFirstLine(Part& part, const char* arguments) {
   float x = 0, y = 0;
-  std::sscanf(arguments, "%f, %f", &x, &y);
+  ScanFields(arguments, "%f, %f", &x, &y);
   part.x = ScaleCoord(x);
   part.y = ScaleCoord(y);
 
   char timeStamp[kTextLimit];
   ReadDelimitedText(timeStamp, arguments, sizeof timeStamp);
-  std::sscanf(timeStamp, "%lX", &part.timeStamp);
+  ScanFields(timeStamp, "%lX", &part.timeStamp);
   part.timeStamp &= 0xFFFFFFFFUL;
 
   const char* name = SkipQuotes(arguments, 3);
@@ -80,7 +81,7 @@ void ReadFirstLine(Part& part, const char* arguments) {
 // characters.
 void ReadField(const char* arguments, int* x, int* y, char* text) {
   float offsetX = 0, offsetY = 0;
-  std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
+  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
   *x = ScaleCoord(offsetX);
   *y = ScaleCoord(offsetY);
   ReadDelimitedText(text, arguments, kTextLimit);
@@ -99,7 +100,7 @@ void ReadBlockLines(Part& part, LineReader& source, char* line) {
       ReadField(arguments, &part.valueX, &part.valueY, part.value);
     } else if ((arguments = ArgumentsAfterKeyword(text, "DEVICE")) != nullptr) {
       // A number the line lacks keeps what an earlier line gave.
-      std::sscanf(arguments, "%ld, %ld", &part.unit, &part.multiUnit);
+      ScanFields(arguments, "%ld, %ld", &part.unit, &part.multiUnit);
     }
   }
 }

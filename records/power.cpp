@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "records/records.h"
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -40,7 +41,7 @@ void ReadOrientation(const char* text, int matrix[4]) {
 void ReadSdtPower(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0;
-  std::sscanf(arguments, "%f, %f", &x, &y);
+  ScanFields(arguments, "%f, %f", &x, &y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "records/records.h"
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -27,7 +28,7 @@ char PinShape(const char* kind) {
 void WritePin(Destination& destination, const Sheet& sheet,
               const char* arguments, long field) {
   float offsetX = 0, offsetY = 0;
-  std::sscanf(arguments, "%f, %f", &offsetX, &offsetY);
+  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
@@ -44,7 +45,7 @@ void WritePin(Destination& destination, const Sheet& sheet,
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0, width = 0, height = 0;
-  std::sscanf(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
+  ScanFields(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
   Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
                  ScaleCoord(height)};
   destination.Put("$Sheet\n");

@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "run/destination_file.h"
+#include "run/signals.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
@@ -16,17 +20,34 @@ namespace plancopy {
 
 namespace {
 
-// A directory opens for reading here and then fails at its first read;
-// it must not pass for an empty file.
-std::FILE* OpenForReading(const std::string& name) {
-  std::FILE* stream = std::fopen(name.c_str(), "r");
-  if (stream == nullptr) return nullptr;
+// An input file of the run, closed when it goes out of scope.
+struct Input {
+  std::FILE* stream = nullptr;
   struct stat status;
-  if (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode)) {
-    std::fclose(stream);
-    return nullptr;
+
+  Input() = default;
+  ~Input() {
+    if (stream != nullptr) std::fclose(stream);
   }
-  return stream;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+};
+
+// Opens an input; returns 0, or the reason it cannot be read. A directory
+// opens for reading here and then fails at its first read; it must not pass
+// for an empty file.
+int OpenForReading(const std::string& name, Input* input) {
+  input->stream = std::fopen(name.c_str(), "r");
+  if (input->stream == nullptr) return errno;
+  if (fstat(fileno(input->stream), &input->status) != 0) return errno;
+  return S_ISDIR(input->status.st_mode) ? EISDIR : 0;
+}
+
+bool OpenInput(const std::string& name, Messages& messages, Input* input) {
+  int error = OpenForReading(name, input);
+  if (error == 0) return true;
+  messages.AboutFile(name.c_str(), "non trouve", std::strerror(error));
+  return false;
 }
 
 // Large stdio buffers for the files opened here: a drawing is read and
@@ -45,27 +66,35 @@ struct StreamBuffers {
   }
 };
 
+// What a conversion came to: the error number of each input's failed read
+// and of the destination's first failed write or close, 0 for none.
+struct Outcome {
+  int sourceError = 0;
+  int libraryError = 0;
+  int writeError = 0;
+
+  bool Read() const { return sourceError == 0 && libraryError == 0; }
+  bool Succeeded() const { return Read() && writeError == 0; }
+};
+
 void WriteHeader(Destination& destination) {
   destination.Put("EESchema Schematic File Version 1\n");
   destination.Put("LIBS:none\n");
   destination.Put("EELAYER 0 0\nEELAYER END\n");
 }
 
-// Every write to the destination leaves its error flag set when it fails,
-// so one check at the end covers them all, the final flush and close too.
-bool CloseDestination(std::FILE* destination) {
-  bool written = std::fflush(destination) == 0 && !std::ferror(destination);
-  return std::fclose(destination) == 0 && written;
-}
-
-}  // namespace
-
-int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
-                     const RunSettings& settings, SymbolCache* symbols) {
-  Messages messages(messageStream);
+// Writes the header and converts every record, collecting what the drawing
+// places in `symbols` when given. The two readers stop together at the
+// first read that fails, so that no record and no lookup follows it.
+// Returns the read errors; the caller adds the write's.
+Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
+                       Messages& messages, const RunSettings& settings,
+                       SymbolCache* symbols) {
+  ReadFailure failure;
   LineReader source(files.source);
-  Destination destination(files.destination);
+  source.ShareFailure(failure);
   std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
+  lookup->Library().ShareFailure(failure);
   const Spelling& spelling =
       settings.modern ? ModernSpelling() : ClassicSpelling();
   Conversion conversion{source,   destination, *lookup, messages,
@@ -73,64 +102,117 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
 
   WriteHeader(destination);
   ReadSdtData(conversion);
+  Outcome outcome;
+  outcome.sourceError = source.Error();
+  outcome.libraryError = lookup->Library().Error();
+  return outcome;
+}
 
-  bool written = CloseDestination(files.destination);
-  bool sourceRead = !source.Failed();
-  bool libraryRead = !std::ferror(files.library) && !lookup->ReadFailed();
+// The file messages after the progress letters: the reads, then the write.
+void ReportFailures(const Outcome& outcome, const OpenFiles& files,
+                    Messages& messages) {
+  if (outcome.sourceError != 0) {
+    messages.AboutFile(files.sourceName, "impossible a lire",
+                       std::strerror(outcome.sourceError));
+  }
+  if (outcome.libraryError != 0) {
+    messages.AboutFile(files.libraryName, "impossible a lire",
+                       std::strerror(outcome.libraryError));
+  }
+  if (outcome.writeError != 0) {
+    messages.AboutFile(files.destinationName, "impossible a ecrire",
+                       std::strerror(outcome.writeError));
+  }
+}
+
+bool OpenOutput(DestinationFile& file, const std::string& name,
+                const Inputs& inputs, Messages& messages) {
+  const char* refusal = file.Open(name, inputs);
+  if (refusal == nullptr) return true;
+  messages.AboutFile(name.c_str(), "impossible a creer", refusal);
+  return false;
+}
+
+// Writes the symbol library in full and closes it; returns 0 or the error
+// number of the first failed write.
+int WriteSymbols(const SymbolCache& symbols, DestinationFile& file) {
+  Destination writer(file.stream());
+  symbols.Write(writer);
+  int closeError = file.Close();
+  return writer.Error() != 0 ? writer.Error() : closeError;
+}
+
+// Opens the three files (and, for today's editor, the symbol library beside
+// the destination), converts, and lets the new files take the old ones'
+// places when nothing failed: both are written in full first, then the
+// library is renamed, and only then the destination. Returns the status.
+int ConvertNamedFiles(const FileNames& names, Messages& messages,
+                      const RunSettings& settings) {
+  StreamBuffers buffers;  // first, so that it outlives every stream
+  Input source, library;
+  if (!OpenInput(names.source, messages, &source)) return -1;
+  if (!OpenInput(names.library, messages, &library)) return -1;
+  Inputs inputs{source.status, library.status};
+  // The library first: refusing it must leave even a destination written in
+  // place untouched.
+  std::unique_ptr<SymbolCache> symbols;
+  DestinationFile cache;
+  if (settings.modern) {
+    symbols = std::make_unique<SymbolCache>(names.destination);
+    if (!OpenOutput(cache, symbols->fileName(), inputs, messages)) return -1;
+  }
+  DestinationFile destination;
+  if (!OpenOutput(destination, names.destination, inputs, messages)) {
+    return -1;
+  }
+  OpenFiles files{source.stream,         library.stream,
+                  destination.stream(),  names.source.c_str(),
+                  names.library.c_str(), names.destination.c_str()};
+  buffers.Use(files);
+
+  Destination writer(files.destination);
+  Outcome outcome =
+      ConvertRecords(files, writer, messages, settings, symbols.get());
+  outcome.writeError = writer.Error();
+  int closeError = destination.Close();
+  if (outcome.writeError == 0) outcome.writeError = closeError;
+  int cacheError = symbols ? WriteSymbols(*symbols, cache) : 0;
+  if (outcome.Succeeded() && cacheError == 0) {
+    if (symbols) cacheError = cache.Replace();
+    if (cacheError == 0) outcome.writeError = destination.Replace();
+  }
+  ReportFailures(outcome, files, messages);
+  if (cacheError != 0) {
+    messages.AboutFile(symbols->fileName().c_str(), "impossible a ecrire",
+                       std::strerror(cacheError));
+  }
+  return outcome.Succeeded() && cacheError == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
+                     const RunSettings& settings, SymbolCache* symbols) {
+  Messages messages(messageStream);
+  Destination destination(files.destination);
+  Outcome outcome =
+      ConvertRecords(files, destination, messages, settings, symbols);
+  outcome.writeError = destination.Error();
+  int closeError = CloseWritten(files.destination, false);
+  if (outcome.writeError == 0) outcome.writeError = closeError;
   std::fclose(files.source);
   std::fclose(files.library);
-
-  if (!sourceRead) messages.AboutFile(files.sourceName, "impossible a lire");
-  if (!libraryRead) messages.AboutFile(files.libraryName, "impossible a lire");
-  if (!written) {
-    messages.AboutFile(files.destinationName, "impossible a ecrire");
-  }
-  return (sourceRead && libraryRead && written) ? 0 : -1;
+  ReportFailures(outcome, files, messages);
+  bool shown = messages.Finish();
+  return outcome.Succeeded() && shown ? 0 : -1;
 }
 
 int ConvertFiles(const FileNames& names, const RunSettings& settings) {
+  HandleSignals();
   Messages messages(stdout);
-  std::FILE* source = OpenForReading(names.source);
-  if (source == nullptr) {
-    messages.AboutFile(names.source.c_str(), "non trouve");
-    return -1;
-  }
-  std::FILE* library = OpenForReading(names.library);
-  if (library == nullptr) {
-    messages.AboutFile(names.library.c_str(), "non trouve");
-    std::fclose(source);
-    return -1;
-  }
-  std::FILE* destination = std::fopen(names.destination.c_str(), "w");
-  if (destination == nullptr) {
-    messages.AboutFile(names.destination.c_str(), "impossible a creer");
-    std::fclose(source);
-    std::fclose(library);
-    return -1;
-  }
-  OpenFiles files{source,
-                  library,
-                  destination,
-                  names.source.c_str(),
-                  names.library.c_str(),
-                  names.destination.c_str()};
-  StreamBuffers buffers;
-  buffers.Use(files);
-  if (!settings.modern) return ConvertOpenFiles(files, stdout, settings);
-  SymbolCache symbols(names.destination);
-  int status = ConvertOpenFiles(files, stdout, settings, &symbols);
-  if (status != 0) return status;
-  std::FILE* cache = std::fopen(symbols.fileName().c_str(), "w");
-  if (cache == nullptr) {
-    messages.AboutFile(symbols.fileName().c_str(), "impossible a ecrire");
-    return -1;
-  }
-  symbols.Write(cache);
-  if (!CloseDestination(cache)) {
-    messages.AboutFile(symbols.fileName().c_str(), "impossible a ecrire");
-    return -1;
-  }
-  return 0;
+  int status = ConvertNamedFiles(names, messages, settings);
+  bool shown = messages.Finish();
+  return shown ? status : -1;
 }
 
 }  // namespace plancopy

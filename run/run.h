@@ -28,9 +28,10 @@ struct OpenFiles {
   const char* destinationName;
 };
 
-// Converts three open streams: writes the header, converts every record,
-// closes the three streams and reports on `messages` what could not be read
-// or written. Returns 0, or -1 when a read or a write failed.
+// Converts three open streams: writes the header, converts every record up
+// to the first read that fails, closes the three streams and reports on
+// `messages` what could not be read or written (the reasons on standard
+// error). Returns 0, or -1 when a read or a write failed, messages included.
 // What the drawing places goes into `symbols`, when given.
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messages,
                      const RunSettings& settings = RunSettings(),
@@ -43,8 +44,11 @@ struct FileNames {
   std::string library;
 };
 
-// Opens the three files, converts, closes them; messages on standard output.
-// Returns 0, or -1 when a file could not be opened, read or written.
+// Opens the three files and converts; messages on standard output, their
+// reasons on standard error. The destination is replaced only by a finished
+// conversion (see DestinationFile), and never when it is one of the inputs.
+// Returns 0, or -1 when a file could not be opened, read or written, or
+// standard output could not be written.
 int ConvertFiles(const FileNames& names, const RunSettings& settings);
 
 // The whole program, messages on standard output: returns the exit status

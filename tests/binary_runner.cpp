@@ -1,11 +1,15 @@
 #include "binary_runner.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -46,16 +50,78 @@ std::string ScratchDir::Read(const std::string& name) const {
   return content.str();
 }
 
-RunResult RunPlancopy(const ScratchDir& dir,
-                      const std::vector<std::string>& arguments) {
-  std::string outputName = dir.File(".stdout");
-  pid_t child = fork();
-  if (child == 0) {
-    int output = open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int input = open("/dev/null", O_RDONLY);
-    if (output < 0 || input < 0 || chdir(dir.path().c_str()) != 0) _exit(125);
-    dup2(output, 1);
-    dup2(input, 0);
+std::vector<std::string> ScratchDir::ListOf(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return names;
+  while (const dirent* entry = readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+int OpenCapture(const std::string& name) {
+  return open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+}
+
+int OpenOutput(const std::string& captureName, int closedPipe,
+               const RunOptions& options) {
+  if (closedPipe >= 0) return closedPipe;
+  if (options.outputFile != nullptr) return open(options.outputFile, O_WRONLY);
+  return OpenCapture(captureName);
+}
+
+// In the child: the standard streams and limits `options` ask for, and
+// signals as a shell would hand them to a program it starts.
+void SetUpChild(int input, const std::string& outputName,
+                const std::string& errorsName, int closedPipe,
+                const RunOptions& options) {
+  int output = OpenOutput(outputName, closedPipe, options);
+  int errors = options.errorsWithOutput ? output : OpenCapture(errorsName);
+  if (input < 0 || output < 0 || errors < 0) _exit(125);
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(errors, 2);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+  if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (options.fileSizeLimit >= 0) {
+    rlim_t limit = static_cast<rlim_t>(options.fileSizeLimit);
+    rlimit fileSize = {limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(125);
+  }
+}
+
+}  // namespace
+
+BackgroundRun::BackgroundRun(const ScratchDir& dir,
+                             const std::vector<std::string>& arguments,
+                             const RunOptions& options) {
+  // The test writes to a run that may be gone: a failed write, no signal.
+  signal(SIGPIPE, SIG_IGN);
+  int input[2];
+  if (pipe(input) != 0) return;
+  // The reading end is closed before the run starts, so its first write
+  // to standard output meets a closed pipe.
+  int closed[2] = {-1, -1};
+  if (options.outputToClosedPipe) {
+    if (pipe(closed) != 0) return;
+    close(closed[0]);
+  }
+  std::string outputName = captures_.File("stdout");
+  std::string errorsName = captures_.File("stderr");
+  child_ = fork();
+  if (child_ == 0) {
+    close(input[1]);
+    SetUpChild(input[0], outputName, errorsName, closed[1], options);
+    if (chdir(dir.path().c_str()) != 0) _exit(125);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(PLANCOPY_BINARY));
     for (const std::string& argument : arguments)
@@ -64,13 +130,51 @@ RunResult RunPlancopy(const ScratchDir& dir,
     execv(PLANCOPY_BINARY, argv.data());
     _exit(126);
   }
+  close(input[0]);
+  if (closed[1] >= 0) close(closed[1]);
+  input_ = input[1];
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (input_ >= 0) close(input_);
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+}
+
+void BackgroundRun::Feed(const std::string& text) {
+  std::size_t written = 0;
+  while (input_ >= 0 && written < text.size()) {
+    ssize_t count = write(input_, text.data() + written, text.size() - written);
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+}
+
+void BackgroundRun::Signal(int number) {
+  if (child_ > 0) kill(child_, number);
+}
+
+RunResult BackgroundRun::Wait() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
   RunResult result;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-    result.status = WEXITSTATUS(status);
-  result.output = dir.Read(".stdout");
-  unlink(outputName.c_str());
+  if (child_ > 0 && waitpid(child_, &status, 0) == child_) {
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  }
+  child_ = -1;
+  result.output = captures_.Read("stdout");
+  result.errors = captures_.Read("stderr");
   return result;
+}
+
+RunResult RunPlancopy(const ScratchDir& dir,
+                      const std::vector<std::string>& arguments,
+                      const RunOptions& options) {
+  return BackgroundRun(dir, arguments, options).Wait();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // Runs the built plancopy binary in a scratch folder and collects what it
-// wrote: exit status, standard output and the destination file.
+// wrote: exit status, standard output and error, and the destination file.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@ class ScratchDir {
   void Write(const std::string& name, const std::string& content) const;
   bool Exists(const std::string& name) const;
   std::string Read(const std::string& name) const;
+  // The names in the folder itself, or in `folder`, sorted, without "." and
+  // "..".
+  std::vector<std::string> List() const { return ListOf(path_); }
+  static std::vector<std::string> ListOf(const std::string& folder);
 
  private:
   std::string path_;
@@ -30,11 +36,47 @@ class ScratchDir {
 struct RunResult {
   int status = -1;     // as the shell sees it: -1 shows as 255
   std::string output;  // standard output, banner included
+  std::string errors;  // standard error
+  int signal = 0;      // the signal that ended the run, 0 when it exited
 };
 
-// Runs plancopy with `arguments` inside `dir`, standard input empty.
+// How a run starts. By default standard input is an empty pipe, standard
+// output and error are captured apart, and SIGINT, SIGTERM, SIGHUP and
+// SIGPIPE have their default actions.
+struct RunOptions {
+  const char* outputFile = nullptr;  // standard output goes there, uncaptured
+  bool outputToClosedPipe = false;   // a pipe nobody reads, as after "head"
+  bool errorsWithOutput = false;     // as "2>&1": one capture for both
+  long fileSizeLimit = -1;           // in bytes, as "ulimit -f" sets it
+  int ignoredSignal = 0;             // ignored at start, as under nohup
+};
+
+// Runs plancopy with `arguments` inside `dir`.
 RunResult RunPlancopy(const ScratchDir& dir,
-                      const std::vector<std::string>& arguments);
+                      const std::vector<std::string>& arguments,
+                      const RunOptions& options = RunOptions());
+
+// Plancopy started in `dir`, going on while the test writes its standard
+// input (a pipe) and may send it a signal.
+class BackgroundRun {
+ public:
+  BackgroundRun(const ScratchDir& dir,
+                const std::vector<std::string>& arguments,
+                const RunOptions& options = RunOptions());
+  ~BackgroundRun();  // kills a run that was not waited for
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  void Feed(const std::string& text);
+  void Signal(int number);
+  // Closes standard input and waits for the end.
+  RunResult Wait();
+
+ private:
+  ScratchDir captures_;  // standard output and error, out of the run's folder
+  pid_t child_ = -1;
+  int input_ = -1;
+};
 
 struct Conversion {
   int status = -1;

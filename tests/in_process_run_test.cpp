@@ -1,6 +1,7 @@
 // Whole conversions in this process, on custom stdio streams: reads and
-// writes that fail in the middle (the file counts as ending there, the run
-// goes on and ends with its message and status -1), and what one run owns:
+// writes that fail in the middle (a failed read ends the conversion there,
+// a failed write does not; the run ends with its message and status -1),
+// and what one run owns:
 // nothing learned of a library outlives its run, and a library is read at
 // most once.
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "model/rescan_lookup.h"
 #include "run/run.h"
 
 namespace plancopy {
@@ -128,8 +131,7 @@ TEST(StreamFailure, ALibraryThatFailsLosesItsComponentsAndIsReported) {
   FailingReader source{kDrawing, 1 << 20}, library{kLibrary, 5};
   Outcome outcome = Convert(source, library);
   EXPECT_EQ(outcome.status, -1);
-  EXPECT_EQ(outcome.output,
-            "NP\ncomp R non trouve\nJ c.src impossible a lire\n");
+  EXPECT_EQ(outcome.output, "NP c.src impossible a lire\n");
 }
 
 TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
@@ -137,11 +139,56 @@ TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
   Outcome outcome = Convert(source, library, true);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(outcome.output,
-            "NP\ncomp R non trouve\n a.aex impossible a lire\n"
-            " c.src impossible a lire\n b.sch impossible a ecrire\n");
+            "NP c.src impossible a lire\n b.sch impossible a ecrire\n");
 }
 
 constexpr std::size_t kNeverFails = std::size_t(1) << 30;
+
+// A failed read of either input ends the conversion at once: no further
+// record and no further lookup, so no part is reported missing for it. A
+// part whose block met the failure is written unshifted, without reading
+// the library at all. Both ways of looking up stop so.
+TEST(StreamFailure, AFailedReadEndsTheConversionWithNoFurtherLookup) {
+  const std::string drawing =
+      "PART(0, 0, '1', 'R'\n)\nPART(0, 0, '2', 'C'\n)\nNOCONN(0.1, 0.2)\n";
+  const std::string unshiftedR =
+      "$Comp\nL R #R\nU 1 1 00000001\nP 0 0\nF 0 \"#R\" H 0 100 60 0000\n"
+      "F 1 \"R\" H 0 -100 60 0000\n    1 0 0\n    1 0 0 -1\n$EndComp\n";
+  struct Case {
+    const char* name;
+    std::size_t sourceFailsAfter, libraryFailsAfter;
+    std::string output;
+    bool libraryRead;
+  };
+  const Case cases[] = {
+      {"the library fails at its first read", kNeverFails, 0,
+       "P c.src impossible a lire\n", true},
+      {"the library fails within the entry looked for", kNeverFails, 10,
+       "P c.src impossible a lire\n", true},
+      {"the drawing fails within the part's block", 20, kNeverFails,
+       "P a.aex impossible a lire\n", false},
+  };
+  const std::pair<const char*, SizeLookupMaker> lookups[] = {
+      {"one-pass lookup", MakeIndexedLookup},
+      {"rescan lookup", MakeRescanLookup},
+  };
+  for (const auto& lookup : lookups) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(lookup.first) + ", " + test.name);
+      FailingReader source{drawing, test.sourceFailsAfter};
+      FailingReader library{kLibrary, test.libraryFailsAfter};
+      RunSettings settings;
+      settings.makeLookup = lookup.second;
+      Outcome outcome = Convert(source, library, false, settings);
+      EXPECT_EQ(outcome.status, -1);
+      EXPECT_EQ(outcome.output, test.output);
+      EXPECT_EQ(outcome.destination, kHeader + unshiftedR);
+      if (!test.libraryRead) {
+        EXPECT_EQ(library.handed, 0u);
+      }
+    }
+  }
+}
 
 TEST(RunState, EachRunAnswersFromItsOwnLibrary) {
   const std::string drawing = "PART(0, 0, '1', 'R'\n)\n";

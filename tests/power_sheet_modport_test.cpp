@@ -109,7 +109,7 @@ TEST(Power, WordsAfterTheNameChooseTheMatrix) {
       {"a tab is no separator", "POWER(0.5, 0.25, 'VCC',\tLEFT)\n", "Pw",
        Vcc("1 0 0 -1")},
       {"a word after a doubled quote", "POWER(0.5, 0.25, 'A''LEFT')\n", "Pw",
-       Power("A'LEFT", "500", "250", "300", "0 -1 -1 0")},
+       Power("A'LEFT", "500", "250", "300", "1 0 0 -1")},
   });
 }
 
@@ -501,7 +501,7 @@ TEST(ModPort, NamesGetUnderscoresForSpacesOnly) {
       {"a tab stays", "MODPORT(0.5, 0.25, 'A\tB', 0, LEFT, INPUT)\n", "",
        "T G 500 250 2 60 Input\nA\tB\n"},
       {"doubled quote", "MODPORT(0.5, 0.25, 'it''s', 0.3, BOTH, OUTPUT)\n", "",
-       "T G 500 250 0 60 Input\nit's\n"},
+       "T G 800 250 0 60 Output\nit's\n"},
       {"cut to 249 characters",
        "MODPORT(0.5, 0.25, '" + std::string(300, 'M') +
            "', 0.3, BOTH, OUTPUT)\n",

@@ -185,8 +185,7 @@ TEST(SymbolCache, TheDefaultConversionWritesNoLibrary) {
   EXPECT_FALSE(dir.Exists("b-cache.lib"));
 }
 
-TEST(SymbolCache,
-     DISABLED_ALibraryThatCannotBeReplacedFailsTheRunAndKeepsTheDrawing) {
+TEST(SymbolCache, ALibraryThatCannotBeReplacedFailsTheRunAndKeepsTheDrawing) {
   ScratchDir dir;
   dir.Write("a.aex", "POWER(0, 0, 'VCC')\n");
   dir.Write("c.src", "");
@@ -199,6 +198,43 @@ TEST(SymbolCache,
       << run.output;
   EXPECT_EQ(dir.Read("b.sch"), "the old drawing\n");
   EXPECT_EQ(dir.Read("b-cache.lib/keep"), "x");
+}
+
+// A library that cannot be written fails the run after the conversion:
+// the file size limit lets the drawing through but not the library.
+TEST(SymbolCache, ALibraryThatCannotBeWrittenReplacesNeither) {
+  ScratchDir dir;
+  std::string drawing;
+  for (int i = 0; i < 40; ++i) {
+    drawing += "POWER(0, 0, 'P" + std::to_string(i) + "')\n";
+  }
+  dir.Write("a.aex", drawing);
+  dir.Write("c.src", "");
+  dir.Write("b.sch", "the old drawing\n");
+  dir.Write("b-cache.lib", "the old symbols\n");
+  RunOptions options;
+  options.fileSizeLimit = 8192;  // the drawing is about 6 KB, the library 11
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"}, options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.output.find(" b-cache.lib impossible a ecrire\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(dir.Read("b.sch"), "the old drawing\n");
+  EXPECT_EQ(dir.Read("b-cache.lib"), "the old symbols\n");
+}
+
+// The messages are lost, not the files.
+TEST(SymbolCache, AFailedStandardOutputStillWritesBothFiles) {
+  ScratchDir dir;
+  dir.Write("a.aex", "POWER(0, 0, 'VCC')\n");
+  dir.Write("c.src", "");
+  RunOptions options;
+  options.outputFile = "/dev/full";
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"}, options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(dir.Read("b.sch").find("L VCC #VCC?"), std::string::npos);
+  EXPECT_EQ(ReadLibrary(dir.Read("b-cache.lib")).order,
+            std::vector<std::string>({"VCC"}));
 }
 
 }  // namespace

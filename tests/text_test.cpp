@@ -107,6 +107,60 @@ TEST(GetLine, LongLineArrivesInPiecesOfAtMost1023Characters) {
                    std::string(454, 'D') + "\n"}));
 }
 
+// A byte order mark is dropped only at the very start of the file, and the
+// first piece counts from after it. Bytes that only begin a mark are the
+// line's, as are zero bytes among them.
+TEST(GetLine, SkipsAByteOrderMarkAtTheStartOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string a1023(1023, 'A');
+  struct Case {
+    const char* name;
+    std::string content;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"before the first line", mark + "WIRE\nX\n", {"WIRE\n", "X\n"}},
+      {"before a comment", mark + "# note\nX\n", {"X\n"}},
+      {"the whole file", mark, {}},
+      {"before a line end only", mark + "\n", {}},
+      {"twice", mark + mark + "X", {mark + "X"}},
+      {"on a later line", "X\n" + mark + "Y\n", {"X\n", mark + "Y\n"}},
+      {"the first piece counts from after it",
+       mark + a1023 + "TAIL\n",
+       {a1023, "TAIL\n"}},
+      {"two bytes of it", "\xEF\xBB", {"\xEF\xBB"}},
+      {"two bytes and a line end", "\xEF\xBB\nX\n", {"\xEF\xBB\n", "X\n"}},
+      {"a first byte alone on its line", "\xEF\n", {"\xEF\n"}},
+      {"another third byte", "\xEF\xBBX\n", {"\xEF\xBBX\n"}},
+      {"a zero byte first", std::string("\0WIRE\nX\n", 8), {"X\n"}},
+      {"a zero byte after the mark",
+       mark + std::string("\0WIRE\nX\n", 8),
+       {"X\n"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(AllLines(test.content), test.lines);
+  }
+}
+
+// Once a reader sharing the failure has failed, no reader reads any more.
+TEST(GetLine, ReadersSharingAFailureStopTogether) {
+  TempFile drawing("A\nB\n"), library("'X'\n1 1\n");
+  ASSERT_NE(drawing.get(), nullptr);
+  ASSERT_NE(library.get(), nullptr);
+  ReadFailure failure;
+  LineReader source(drawing.get()), parts(library.get());
+  source.ShareFailure(failure);
+  parts.ShareFailure(failure);
+  char line[kLineSize];
+  ASSERT_NE(GetLine(source, line, kLineSize), nullptr);
+  failure.happened = true;  // as a failed read of the library leaves it
+  EXPECT_EQ(GetLine(source, line, kLineSize), nullptr);
+  EXPECT_EQ(GetLine(parts, line, kLineSize), nullptr);
+  EXPECT_TRUE(source.Stopped());
+  EXPECT_FALSE(source.Failed());  // it was not this stream that failed
+}
+
 // --------------------------------------------------------------- StrPurge
 
 TEST(StrPurge, TrimsTrailingBlanksAndKeepsLeadingOnesInTheBuffer) {
@@ -216,6 +270,25 @@ TEST(SkipQuotes, FindsTheNthQuoteOrTheEnd) {
   ReadDelimitedText(name, SkipQuotes(record, 3), 250);
   EXPECT_STREQ(name, "LS04");
   EXPECT_STREQ(SkipQuotes(record, 2), "', 'LS04', DOWN\n");
+}
+
+// Inside a text a doubled quote is text: the n-th quote is counted among
+// those that open and close texts, where ReadDelimitedText finds them.
+TEST(SkipQuotes, ADoubledQuoteInsideATextIsNotCounted) {
+  const char* sheet = "0.1, 0.1, 0.4, 0.3, 'it''s', 'cpu.sch'";
+  EXPECT_STREQ(SkipQuotes(sheet, 2), "', 'cpu.sch'");
+  EXPECT_STREQ(SkipQuotes(sheet, 3), "'cpu.sch'");
+  char second[250];
+  ReadDelimitedText(second, SkipQuotes(sheet, 3), sizeof second);
+  EXPECT_STREQ(second, "cpu.sch");
+  // Two quotes that open a text and close it at once: an empty text.
+  EXPECT_STREQ(SkipQuotes("'', 'b'", 3), "'b'");
+  // A text that holds only a quote, written as two.
+  EXPECT_STREQ(SkipQuotes("'''', 'b'", 2), "', 'b'");
+  EXPECT_STREQ(SkipQuotes("'''', 'b'", 3), "'b'");
+  // An unclosed text ending in a doubled quote holds the rest.
+  const char* unclosed = "'a'' b";
+  EXPECT_EQ(SkipQuotes(unclosed, 2), unclosed + std::strlen(unclosed));
 }
 
 // ----------------------------------------------------------- ChangeSpaces

@@ -5,6 +5,13 @@
 
 namespace plancopy {
 
+// Whether a read of a run's inputs has failed. The run's readers share one:
+// after the first failure every later read of any of them returns nothing,
+// so the conversion ends there instead of going on with half its input.
+struct ReadFailure {
+  bool happened = false;
+};
+
 // Wraps a stream the run opened; the run closes it. Whatever a reader needs
 // to remember between lines lives here, never in the line routines.
 class LineReader {
@@ -14,11 +21,36 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   std::FILE* stream() const { return stream_; }
-  // True once a read of the stream has failed (not merely ended).
-  bool Failed() const { return std::ferror(stream_) != 0; }
+
+  // Makes this reader stop with the others that share `failure`.
+  void ShareFailure(ReadFailure& failure) { shared_ = &failure; }
+
+  // True once a read of this stream has failed (not merely ended).
+  bool Failed() const { return error_ != 0; }
+  // The system's error number of that failed read, 0 when none failed.
+  int Error() const { return error_; }
+  // True once a read of this stream, or of one sharing its failure, failed.
+  bool Stopped() const { return shared_->happened; }
+
+  // Reads one piece of a line as fgets does: at most size - 1 characters,
+  // line end kept. A byte order mark at the very start of the stream is
+  // dropped, and the first piece counts from after it. Returns `line`, or
+  // nullptr at the end, on a read error or once the reader has stopped.
+  char* ReadPiece(char* line, int size);
+
+  // Reads the stream again from its start, byte order mark included.
+  void Rewind();
 
  private:
+  int TakeByteOrderMark(char* line, int room);
+  char* ReadFirstPiece(char* line, int size);
+  char* Fail();
+
   std::FILE* stream_;
+  ReadFailure own_;
+  ReadFailure* shared_ = &own_;
+  int error_ = 0;
+  bool atStart_ = true;
 };
 
 }  // namespace plancopy

@@ -1,5 +1,6 @@
-// What a run tells its user on standard output: the progress letters, the
-// warnings and the file messages.
+// What a run tells its user: the progress letters, the warnings and the file
+// messages on standard output, and the reason of each failure on standard
+// error.
 #pragma once
 
 #include <cstdio>
@@ -7,36 +8,41 @@
 namespace plancopy {
 
 // Wraps the stream the messages go to (standard output for the program, any
-// stream for a test); every message of a run passes through one object.
+// stream for a test) and the one their reasons go to; every message of a run
+// passes through one object. A failed write does not stop the run: it is
+// kept, and Finish reports it.
 class Messages {
  public:
-  explicit Messages(std::FILE* stream) : stream_(stream) {}
+  explicit Messages(std::FILE* stream, std::FILE* reasons = stderr)
+      : stream_(stream), reasons_(reasons) {}
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
 
   std::FILE* stream() const { return stream_; }
 
   // `text` and a line end.
-  void Line(const char* text) {
-    std::fputs(text, stream_);
-    std::fputc('\n', stream_);
-  }
+  void Line(const char* text);
 
   // A record's progress letters, without a line end.
-  void Progress(const char* letters) { std::fputs(letters, stream_); }
+  void Progress(const char* letters);
 
-  // A component the library lacks.
-  void MissingComponent(const char* name) {
-    std::fprintf(stream_, "\ncomp %s non trouve\n", name);
-  }
+  // A component the library lacks. Control bytes of the name show as "?".
+  void MissingComponent(const char* name);
 
-  // A file message: the file's name after a blank, then what happened.
-  void AboutFile(const char* fileName, const char* what) {
-    std::fprintf(stream_, " %s %s\n", fileName, what);
-  }
+  // A file message: the file's name after a blank, then what happened; and
+  // "plancopy: NAME: reason" on the reasons stream.
+  void AboutFile(const char* fileName, const char* what, const char* reason);
+
+  // Flushes the messages. Returns false, after its reason, when a write of
+  // them or the flush failed.
+  bool Finish();
 
  private:
+  void Check(bool written);
+
   std::FILE* stream_;
+  std::FILE* reasons_;
+  int error_ = 0;  // of the first failed write
 };
 
 }  // namespace plancopy

@@ -19,10 +19,19 @@ void ReadDelimitedText(char* destination, const char* source,
   destination[copied] = '\0';
 }
 
+// Inside a text a doubled quote is one quote of the text, as
+// ReadDelimitedText reads it, so it neither closes the text nor counts.
 const char* SkipQuotes(const char* text, int count) {
   int seen = 0;
+  bool inText = false;
   for (; *text != '\0'; ++text) {
-    if (*text == '\'' && ++seen == count) return text;
+    if (*text != '\'') continue;
+    if (inText && text[1] == '\'') {
+      ++text;
+      continue;
+    }
+    inText = !inText;
+    if (++seen == count) return text;
   }
   return text;
 }

@@ -11,9 +11,11 @@ namespace plancopy {
 constexpr int kLineSize = 1024;
 
 // Reads the next significant line of `input` into `line` (at most size - 1
-// characters, line end kept). Lines whose first character is "#", a line end
-// or a zero byte are passed over. Returns `line`, or nullptr at end of file
-// or on a read error (`input.Failed()` tells which).
+// characters, line end kept; a byte order mark at the very start of the file
+// is skipped). Lines whose first character is "#", a line end or a zero byte
+// are passed over. Returns `line`, or nullptr at end of file, on a read error
+// (`input.Failed()`), and from then on for every reader sharing the failure
+// (`input.Stopped()`).
 char* GetLine(LineReader& input, char* line, int size);
 
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
@@ -28,8 +30,9 @@ char* StrPurge(char* text);
 void ReadDelimitedText(char* destination, const char* source,
                        std::size_t limit);
 
-// Returns the position of the count-th single quote of `text`, or of its
-// terminating zero when it holds fewer.
+// Returns the position of the count-th single quote of `text` that opens or
+// closes a quoted text, or of its terminating zero when it holds fewer. A
+// doubled quote inside a text is part of the text and is not counted.
 const char* SkipQuotes(const char* text, int count);
 
 // Replaces every space (0x20) of `text`, in place, by `replacement`.

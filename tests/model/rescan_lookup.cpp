@@ -13,18 +13,11 @@ class RescanLookup : public SizeLookup {
  public:
   explicit RescanLookup(std::FILE* library) : library_(library) {}
 
-  bool FindSize(const char* key, ComponentSize* size) override {
-    bool found = FindSizeLine(key, size);
-    // Rewinding clears the stream's error flag: keep what it said.
-    if (library_.Failed()) readFailed_ = true;
-    return found;
-  }
-  bool ReadFailed() const override { return readFailed_; }
+  LineReader& Library() override { return library_; }
 
- private:
-  bool FindSizeLine(const char* key, ComponentSize* size) {
+  bool FindSize(const char* key, ComponentSize* size) override {
     char line[kLineSize];
-    std::rewind(library_.stream());
+    library_.Rewind();
     do {
       if (GetLine(library_, line, kLineSize) == nullptr) return false;
       StrPurge(line);
@@ -36,8 +29,8 @@ class RescanLookup : public SizeLookup {
     return true;
   }
 
+ private:
   LineReader library_;
-  bool readFailed_ = false;
 };
 
 }  // namespace

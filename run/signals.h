@@ -1,0 +1,33 @@
+// The signals that end a run: the temporary destination goes with it.
+#pragma once
+
+#include <signal.h>
+
+namespace plancopy {
+
+// Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
+// makes a write fail instead of ending the run, and lets SIGINT, SIGTERM and
+// SIGHUP remove the temporary file before they end it as they would have.
+// A signal that was ignored at start stays ignored (as under nohup).
+void HandleSignals();
+
+// Holds SIGINT, SIGTERM and SIGHUP while it lives, so that a temporary file
+// and the record of its name change together.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Records `path` as a file a signal removes; returns the record's number,
+// or -1 when the name is too long or two files are recorded already. Call
+// both with the signals held.
+int RememberTemporaryFile(const char* path);
+void ForgetTemporaryFile(int record);
+
+}  // namespace plancopy

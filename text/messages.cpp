@@ -1,0 +1,62 @@
+#include "text/messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace plancopy {
+
+namespace {
+
+// A name comes from the drawing: a byte a terminal would take as a command
+// shows as "?". Tabs and line ends stay, since a name whose closing quote is
+// missing ends with its line end.
+char Printable(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  bool control =
+      (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
+  return control ? '?' : c;
+}
+
+}  // namespace
+
+void Messages::Line(const char* text) {
+  Check(std::fputs(text, stream_) != EOF);
+  Check(std::fputc('\n', stream_) != EOF);
+}
+
+void Messages::Progress(const char* letters) {
+  Check(std::fputs(letters, stream_) != EOF);
+}
+
+void Messages::MissingComponent(const char* name) {
+  std::string shown(name);
+  for (char& c : shown) c = Printable(c);
+  Check(std::fprintf(stream_, "\ncomp %s non trouve\n", shown.c_str()) >= 0);
+}
+
+void Messages::AboutFile(const char* fileName, const char* what,
+                         const char* reason) {
+  Check(std::fprintf(stream_, " %s %s\n", fileName, what) >= 0);
+  // Both streams sent to one file show the message before its reason.
+  Check(std::fflush(stream_) == 0);
+  std::fprintf(reasons_, "plancopy: %s: %s\n", fileName, reason);
+}
+
+bool Messages::Finish() {
+  Check(std::fflush(stream_) == 0);
+  // A write through another reporter of the same stream may have failed.
+  if (error_ == 0 && std::ferror(stream_)) error_ = EIO;
+  if (error_ == 0) return true;
+  std::fprintf(reasons_, "plancopy: standard output: %s\n",
+               std::strerror(error_));
+  return false;
+}
+
+// The stream discards what it could not write, so the reason is kept at
+// once: a later flush would succeed and say nothing.
+void Messages::Check(bool written) {
+  if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
+}  // namespace plancopy
