@@ -48,7 +48,10 @@ constexpr Spelling kModern = {"Wire Wire Line",  "Wire Notes Line",
                               "Entry Wire Line", "Text GLabel"};
 
 const Keyword* FindKeyword(const char* line) {
+  char first = FoldCase(line[0]);
   for (const Keyword& keyword : kKeywords) {
+    // The first letter rules out most keywords at once.
+    if (FoldCase(keyword.word[0]) != first) continue;
     if (StartsWithNoCase(line, keyword.word)) return &keyword;
   }
   return nullptr;

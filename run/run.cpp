@@ -138,8 +138,9 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
 int WriteSymbols(const SymbolCache& symbols, DestinationFile& file) {
   Destination writer(file.stream());
   symbols.Write(writer);
+  int writeError = writer.Flush();
   int closeError = file.Close();
-  return writer.Error() != 0 ? writer.Error() : closeError;
+  return writeError != 0 ? writeError : closeError;
 }
 
 // Opens the three files (and, for today's editor, the symbol library beside
@@ -173,7 +174,7 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   Destination writer(files.destination);
   Outcome outcome =
       ConvertRecords(files, writer, messages, settings, symbols.get());
-  outcome.writeError = writer.Error();
+  outcome.writeError = writer.Flush();
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   int cacheError = symbols ? WriteSymbols(*symbols, cache) : 0;
@@ -197,7 +198,7 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   Destination destination(files.destination);
   Outcome outcome =
       ConvertRecords(files, destination, messages, settings, symbols);
-  outcome.writeError = destination.Error();
+  outcome.writeError = destination.Flush();
   int closeError = CloseWritten(files.destination, false);
   if (outcome.writeError == 0) outcome.writeError = closeError;
   std::fclose(files.source);

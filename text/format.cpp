@@ -281,6 +281,114 @@ bool WritePlainFormat(BoundedOutput* output, const PlainFormat& format,
   return true;
 }
 
+// The one pass taken when the output surely fits: each piece is written
+// straight into the buffer after one check of the room it needs. Returns
+// false, having written nothing that counts, for anything the careful path
+// or the C library must decide: a conversion outside the plain set, or an
+// output that may not fit. `args` is then spent, so the caller passes a copy.
+class DirectWriter {
+ public:
+  DirectWriter(char* buffer, std::size_t size)
+      : next_(buffer), end_(buffer + size) {}
+
+  bool Write(const char* format, std::va_list* args) {
+    for (const char* cursor = format;;) {
+      const char* conversionStart = FindConversion(cursor);
+      if (!Copy(cursor, static_cast<std::size_t>(conversionStart - cursor))) {
+        return false;
+      }
+      if (*conversionStart == '\0') return Terminate();
+      cursor = conversionStart;
+      Conversion conversion;
+      if (!ReadConversion(&cursor, &conversion)) return false;
+      if (!WriteConversion(conversion, args)) return false;
+    }
+  }
+
+  std::size_t Length(const char* buffer) const {
+    return static_cast<std::size_t>(next_ - buffer);
+  }
+
+ private:
+  // Room for `count` characters and the terminating zero.
+  bool HasRoom(std::size_t count) const {
+    return count < static_cast<std::size_t>(end_ - next_);
+  }
+
+  bool Copy(const char* text, std::size_t count) {
+    if (!HasRoom(count)) return false;
+    std::memcpy(next_, text, count);
+    next_ += count;
+    return true;
+  }
+
+  bool Terminate() {
+    *next_ = '\0';
+    return true;
+  }
+
+  bool Padded(const Conversion& conversion, const char* text,
+              std::size_t count) {
+    const std::size_t width = static_cast<std::size_t>(conversion.width);
+    const std::size_t padding = width > count ? width - count : 0;
+    if (!HasRoom(count + padding)) return false;
+    if (!conversion.leftAligned) next_ = Blanks(next_, padding);
+    std::memcpy(next_, text, count);
+    next_ += count;
+    if (conversion.leftAligned) next_ = Blanks(next_, padding);
+    return true;
+  }
+
+  static char* Blanks(char* at, std::size_t count) {
+    std::memset(at, ' ', count);
+    return at + count;
+  }
+
+  // An integer's sign and digits as the conversion writes them; a precision
+  // goes the careful way.
+  bool Integer(const Conversion& conversion, bool negative,
+               unsigned long magnitude, bool hexadecimal) {
+    if (conversion.precision >= 0) return false;
+    char digits[kMaxDigits + 1];
+    char* const end = digits + sizeof digits;
+    char* first = hexadecimal ? WriteHexadecimalDigits(magnitude, end)
+                              : WriteDecimalDigits(magnitude, end);
+    if (first == end) *--first = '0';
+    if (negative) *--first = '-';
+    return Padded(conversion, first, static_cast<std::size_t>(end - first));
+  }
+
+  bool WriteConversion(const Conversion& conversion, std::va_list* args) {
+    switch (conversion.type) {
+      case 'd': {
+        long value =
+            conversion.isLong ? va_arg(*args, long) : va_arg(*args, int);
+        return Integer(conversion, value < 0,
+                       Magnitude<long, unsigned long>(value), false);
+      }
+      case 'X':
+        return Integer(conversion, false,
+                       conversion.isLong ? va_arg(*args, unsigned long)
+                                         : va_arg(*args, unsigned int),
+                       true);
+      case 's': {
+        const char* text = va_arg(*args, const char*);
+        if (text == nullptr) return false;
+        return Padded(conversion, text, std::strlen(text));
+      }
+      case 'c': {
+        const char c = static_cast<char>(va_arg(*args, int));
+        return Padded(conversion, &c, 1);
+      }
+      default:
+        return Copy("%", 1);
+    }
+  }
+
+  char* next_;
+  char* const end_;
+};
+
 }  // namespace
 
 bool IsPlainFormat(const char* format) {
@@ -290,6 +398,16 @@ bool IsPlainFormat(const char* format) {
 
 int FormatFieldsV(char* buffer, std::size_t size, const char* format,
                   std::va_list args) {
+  if (size > 0) {
+    std::va_list directArgs;
+    va_copy(directArgs, args);
+    DirectWriter direct(buffer, size);
+    const bool written = direct.Write(format, &directArgs);
+    va_end(directArgs);
+    if (written && direct.Length(buffer) <= static_cast<std::size_t>(INT_MAX)) {
+      return static_cast<int>(direct.Length(buffer));
+    }
+  }
   PlainFormat parsed;
   if (!ParsePlainFormat(format, &parsed)) {
     return std::vsnprintf(buffer, size, format, args);

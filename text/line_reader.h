@@ -1,7 +1,9 @@
 // One input file of a run, read line by line.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace plancopy {
 
@@ -16,7 +18,7 @@ struct ReadFailure {
 // to remember between lines lives here, never in the line routines.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* stream) : stream_(stream) {}
+  explicit LineReader(std::FILE* stream);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -44,13 +46,20 @@ class LineReader {
  private:
   int TakeByteOrderMark(char* line, int room);
   char* ReadFirstPiece(char* line, int size);
-  char* Fail();
+  char* ReadBufferedPiece(char* line, int size);
+  bool Refill();
+  void SkipBufferedByteOrderMark();
+  char* Fail(int error);
 
   std::FILE* stream_;
   ReadFailure own_;
   ReadFailure* shared_ = &own_;
   int error_ = 0;
   bool atStart_ = true;
+  // Read ahead in large pieces; the lines are cut out of it.
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  int pendingError_ = 0;  // of a read that failed after handing some bytes
 };
 
 }  // namespace plancopy

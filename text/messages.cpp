@@ -20,16 +20,27 @@ char Printable(char c) {
 
 }  // namespace
 
+void Messages::HandOnProgress() {
+  if (progressLength_ == 0) return;
+  Check(std::fwrite(progress_, 1, progressLength_, stream_) == progressLength_);
+  progressLength_ = 0;
+}
+
 void Messages::Line(const char* text) {
+  HandOnProgress();
   Check(std::fputs(text, stream_) != EOF);
   Check(std::fputc('\n', stream_) != EOF);
 }
 
 void Messages::Progress(const char* letters) {
-  Check(std::fputs(letters, stream_) != EOF);
+  std::size_t length = std::strlen(letters);
+  if (progressLength_ + length > sizeof progress_) HandOnProgress();
+  std::memcpy(progress_ + progressLength_, letters, length);
+  progressLength_ += length;
 }
 
 void Messages::MissingComponent(const char* name) {
+  HandOnProgress();
   std::string shown(name);
   for (char& c : shown) c = Printable(c);
   Check(std::fprintf(stream_, "\ncomp %s non trouve\n", shown.c_str()) >= 0);
@@ -37,6 +48,7 @@ void Messages::MissingComponent(const char* name) {
 
 void Messages::AboutFile(const char* fileName, const char* what,
                          const char* reason) {
+  HandOnProgress();
   Check(std::fprintf(stream_, " %s %s\n", fileName, what) >= 0);
   // Both streams sent to one file show the message before its reason.
   Check(std::fflush(stream_) == 0);
@@ -44,6 +56,7 @@ void Messages::AboutFile(const char* fileName, const char* what,
 }
 
 bool Messages::Finish() {
+  HandOnProgress();
   Check(std::fflush(stream_) == 0);
   // A write through another reporter of the same stream may have failed.
   if (error_ == 0 && std::ferror(stream_)) error_ = EIO;

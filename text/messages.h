@@ -3,6 +3,7 @@
 // error.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace plancopy {
@@ -15,6 +16,7 @@ class Messages {
  public:
   explicit Messages(std::FILE* stream, std::FILE* reasons = stderr)
       : stream_(stream), reasons_(reasons) {}
+  ~Messages() { HandOnProgress(); }
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
 
@@ -39,10 +41,15 @@ class Messages {
 
  private:
   void Check(bool written);
+  void HandOnProgress();
 
   std::FILE* stream_;
   std::FILE* reasons_;
   int error_ = 0;  // of the first failed write
+  // Progress letters come one or two at a time, a million in a big drawing:
+  // they are gathered here and written in one go before anything else.
+  char progress_[4096];
+  std::size_t progressLength_ = 0;
 };
 
 }  // namespace plancopy

@@ -12,6 +12,7 @@
 #include <cfenv>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -64,6 +65,35 @@ const char* SkipDigits(const char* cursor) {
   return cursor;
 }
 
+// The decimal digits[.digits] from `first` to `last`, when they are at most
+// 15 digits with at most 22 after the point: then the digits as a whole
+// number and its power of ten are exact doubles, their quotient is the
+// exact value rounded once, and rounding that double to a float gives the
+// correctly rounded float (a double has more than twice a float's
+// precision plus two bits, so the second rounding changes nothing). Returns
+// false for any other text, which from_chars then reads.
+bool ReadShortDecimal(const char* first, const char* last, float* value) {
+  static constexpr double kPowersOfTen[] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t digits = 0;
+  int count = 0, afterPoint = 0;
+  bool seenPoint = false;
+  for (const char* c = first; c != last; ++c) {
+    if (*c == '.') {
+      seenPoint = true;
+      continue;
+    }
+    if (++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (seenPoint) ++afterPoint;
+  }
+  if (afterPoint > 22) return false;
+  *value = static_cast<float>(static_cast<double>(digits) /
+                              kPowersOfTen[afterPoint]);
+  return true;
+}
+
 // Reads a number of the form [+-]digits[.digits], [+-]digits. or
 // [+-].digits that the C library ends where this does, and advances *cursor
 // past it. Returns false, leaving *cursor, for any other text and for values
@@ -84,9 +114,11 @@ bool ReadPlainFloat(const char** cursor, float* value) {
   if (!hasDigits || !EndsPlainNumber(*position)) return false;
 
   float magnitude = 0;
-  const std::from_chars_result read =
-      std::from_chars(magnitudeStart, position, magnitude);
-  if (read.ec != std::errc() || read.ptr != position) return false;
+  if (!ReadShortDecimal(magnitudeStart, position, &magnitude)) {
+    const std::from_chars_result read =
+        std::from_chars(magnitudeStart, position, magnitude);
+    if (read.ec != std::errc() || read.ptr != position) return false;
+  }
   *value = negative ? -magnitude : magnitude;
   *cursor = position;
   return true;
