@@ -122,12 +122,14 @@ BackgroundRun::BackgroundRun(const ScratchDir& dir,
     close(input[1]);
     SetUpChild(input[0], outputName, errorsName, closed[1], options);
     if (chdir(dir.path().c_str()) != 0) _exit(125);
+    const char* binary =
+        options.binary != nullptr ? options.binary : PLANCOPY_BINARY;
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(PLANCOPY_BINARY));
+    argv.push_back(const_cast<char*>(binary));
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(PLANCOPY_BINARY, argv.data());
+    execv(binary, argv.data());
     _exit(126);
   }
   close(input[0]);

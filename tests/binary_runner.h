@@ -49,6 +49,7 @@ struct RunOptions {
   bool errorsWithOutput = false;     // as "2>&1": one capture for both
   long fileSizeLimit = -1;           // in bytes, as "ulimit -f" sets it
   int ignoredSignal = 0;             // ignored at start, as under nohup
+  const char* binary = nullptr;      // another build of the program
 };
 
 // Runs plancopy with `arguments` inside `dir`.
