@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -146,10 +148,9 @@ void SymbolCache::MergeDefinition(const std::vector<std::string>& lines) {
   Add(std::move(symbol));
 }
 
-void SymbolCache::Merge(const std::string& library) {
-  std::istringstream stream(library);
+void SymbolCache::Merge(std::istream& library) {
   std::vector<std::string> definition;
-  for (std::string line; std::getline(stream, line);) {
+  for (std::string line; std::getline(library, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.compare(0, 4, "DEF ") == 0) {
       definition = {line};
@@ -165,16 +166,23 @@ void SymbolCache::Merge(const std::string& library) {
   // A definition without its ENDDEF is left out.
 }
 
-void SymbolCache::MergeSheet(const std::string& sheetFile) {
+void SymbolCache::MergeSheet(const std::string& sheetFile, Messages& messages) {
   if (sheetFile.empty()) return;
   std::string path = sheetFile[0] == '/' ? sheetFile : folder_ + sheetFile;
   std::string cache = CacheNameOf(path);
+  struct stat status;
+  // A sheet not converted (yet) has no cache; a FIFO would never end.
+  if (stat(cache.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
   if (SameFile(cache, fileName_)) return;
+  auto file = std::make_pair(static_cast<unsigned long>(status.st_dev),
+                             static_cast<unsigned long>(status.st_ino));
+  if (!merged_.insert(file).second) return;
   std::ifstream stream(cache, std::ios::binary);
-  if (!stream) return;  // a sheet not converted (yet) has no cache
-  std::stringstream library;
-  library << stream.rdbuf();
-  Merge(library.str());
+  if (!stream) {
+    messages.Warning(cache.c_str(), std::strerror(errno != 0 ? errno : EIO));
+    return;
+  }
+  Merge(stream);
 }
 
 void SymbolCache::Write(Destination& destination) const {

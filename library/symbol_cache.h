@@ -4,12 +4,16 @@
 // symbol by its name.
 #pragma once
 
+#include <istream>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "library/lookup.h"
 #include "text/destination.h"
+#include "text/messages.h"
 
 namespace plancopy {
 
@@ -30,11 +34,13 @@ class SymbolCache {
   // Takes every symbol of a library an earlier conversion wrote (a
   // sub-sheet's cache): a name not met yet takes its definition, a name met
   // already only its unit count.
-  void Merge(const std::string& library);
+  void Merge(std::istream& library);
   // Merges the cache of the sheet file `sheetFile`, named as a sheet record
   // of the destination names it (relative to the destination's folder),
-  // when that cache exists and is not the destination's own.
-  void MergeSheet(const std::string& sheetFile);
+  // when that cache exists and is not the destination's own; each file once
+  // however many sheets name it. A cache that exists but cannot be read is
+  // passed over with a warning on `messages`.
+  void MergeSheet(const std::string& sheetFile, Messages& messages);
 
   // The whole library, its symbols in the order their names were first met.
   void Write(Destination& destination) const;
@@ -57,6 +63,8 @@ class SymbolCache {
 
   std::string folder_;    // the destination's, with its final slash
   std::string fileName_;  // this cache's
+  // The caches merged so far, by device and file number.
+  std::set<std::pair<unsigned long, unsigned long>> merged_;
   std::vector<Symbol> symbols_;
   std::unordered_map<std::string, std::size_t> byName_;
 };

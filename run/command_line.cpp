@@ -1,6 +1,7 @@
 // The command line: three base names, with or without the option for
 // today's editor, or a request for help or the version.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -20,7 +21,8 @@ const char kHelp[] =
     "their extensions, which plancopy adds; a drawing or a library whose\n"
     "extension is in capitals (source.AEX, library.SRC) is found too.\n"
     "\n"
-    "  -m, --modern   write the keywords today's schematic editor reads\n"
+    "  -m, --modern   write the keywords today's schematic editor reads, and\n"
+    "                 the symbol library destination-cache.lib beside it\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -32,13 +34,20 @@ bool Exists(const std::string& name) {
   return stat(name.c_str(), &status) == 0;
 }
 
+bool IsReadableFile(const std::string& name) {
+  struct stat status;
+  return stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+         access(name.c_str(), R_OK) == 0;
+}
+
 // `base` with `extension`; when no such file exists but one with the
-// extension in capitals does, as on drawings copied from DOS disks, that one.
+// extension in capitals can be read, as on drawings copied from DOS disks,
+// that one. Otherwise the messages name the lower-case file.
 std::string InputName(const char* base, const char* extension,
                       const char* capitals) {
   std::string name = std::string(base) + extension;
   std::string alternative = std::string(base) + capitals;
-  if (!Exists(name) && Exists(alternative)) return alternative;
+  if (!Exists(name) && IsReadableFile(alternative)) return alternative;
   return name;
 }
 
@@ -62,12 +71,12 @@ int Convert(char** baseNames, const RunSettings& settings) {
 int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
   Messages messages(stdout);
   if (argc == 2 && IsOption(argv[1], "-h", "--help")) {
-    std::fputs(kHelp, stdout);
-    return 0;
+    messages.Text(kHelp);
+    return messages.Finish() ? 0 : -1;
   }
   if (argc == 2 && IsOption(argv[1], "-V", "--version")) {
     messages.Line("plancopy 1.2");
-    return 0;
+    return messages.Finish() ? 0 : -1;
   }
   messages.Line("\n**** Plancopy version 1.2 ****\n");
   // Exactly three arguments are always the three names.

@@ -130,6 +130,18 @@ const char* SameFileAsAnInput(const std::string& name, const Inputs& inputs) {
   return nullptr;
 }
 
+// The file a name ends at, through its links; false when it cannot be told.
+bool SameTarget(const std::string& first, const std::string& second) {
+  struct stat one, other;
+  if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0) {
+    return IsSameFile(one, other);
+  }
+  Place firstTarget, secondTarget;
+  return FollowLinks(first, &firstTarget) &&
+         FollowLinks(second, &secondTarget) &&
+         firstTarget.Path() == secondTarget.Path();
+}
+
 int CopyStream(std::FILE* from, std::FILE* to) {
   std::vector<char> buffer(1 << 16);
   std::size_t count;
@@ -157,6 +169,27 @@ int CopyInPlace(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+const char* RefusalOf(const std::string& name, const Inputs& inputs,
+                      const std::string& other) {
+  const char* input = SameFileAsAnInput(name, inputs);
+  if (input != nullptr) return input;
+  if (SameTarget(name, other)) return "is the same file as the destination";
+  Place target;
+  if (!FollowLinks(name, &target)) return std::strerror(ELOOP);
+  struct stat status;
+  if (stat(target.Path().c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+    if (access(target.Path().c_str(), W_OK) != 0) {
+      return std::strerror(LastError());
+    }
+    return nullptr;
+  }
+  if (errno != ENOENT) return std::strerror(LastError());
+  const std::string folder = target.folder.empty() ? "." : target.folder;
+  if (access(folder.c_str(), W_OK) != 0) return std::strerror(LastError());
+  return nullptr;
+}
 
 DestinationFile::~DestinationFile() {
   if (stream_ != nullptr) std::fclose(stream_);

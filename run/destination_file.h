@@ -57,6 +57,13 @@ class DestinationFile {
   std::string targetPath_;
 };
 
+// Why `name`, a second output of the run, could not be written, told
+// without touching anything: it is an input or the output `other` through
+// some link, or the system would refuse it (a folder, a folder that does not
+// exist or cannot be written). nullptr when it can be tried.
+const char* RefusalOf(const std::string& name, const Inputs& inputs,
+                      const std::string& other);
+
 // Flushes, syncs to disk when asked, and closes a stream that was written,
 // checking every step. Returns 0, or the first failure's error number.
 int CloseWritten(std::FILE* stream, bool sync);

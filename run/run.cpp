@@ -20,6 +20,9 @@ namespace plancopy {
 
 namespace {
 
+// The error number a failed call left, never 0.
+int LastError() { return errno != 0 ? errno : EIO; }
+
 // An input file of the run, closed when it goes out of scope.
 struct Input {
   std::FILE* stream = nullptr;
@@ -133,9 +136,13 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
   return false;
 }
 
-// Writes the symbol library in full and closes it; returns 0 or the error
-// number of the first failed write.
-int WriteSymbols(const SymbolCache& symbols, DestinationFile& file) {
+// Opens the symbol library, writes it in full and closes it; returns 0 or
+// the error number of the first step that failed. Only a finished
+// conversion gets here, so a library written in place is never emptied for
+// nothing.
+int WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
+                 const Inputs& inputs) {
+  if (file.Open(symbols.fileName(), inputs) != nullptr) return LastError();
   Destination writer(file.stream());
   symbols.Write(writer);
   int writeError = writer.Flush();
@@ -143,10 +150,11 @@ int WriteSymbols(const SymbolCache& symbols, DestinationFile& file) {
   return writeError != 0 ? writeError : closeError;
 }
 
-// Opens the three files (and, for today's editor, the symbol library beside
-// the destination), converts, and lets the new files take the old ones'
-// places when nothing failed: both are written in full first, then the
-// library is renamed, and only then the destination. Returns the status.
+// Opens the three files, converts, and lets the new destination take the
+// old one's place when nothing failed. For today's editor, the symbol
+// library beside the destination is checked first (without touching
+// anything), written once the conversion is finished, and takes its place
+// just before the destination does. Returns the status.
 int ConvertNamedFiles(const FileNames& names, Messages& messages,
                       const RunSettings& settings) {
   StreamBuffers buffers;  // first, so that it outlives every stream
@@ -154,13 +162,16 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;
   Inputs inputs{source.status, library.status};
-  // The library first: refusing it must leave even a destination written in
-  // place untouched.
   std::unique_ptr<SymbolCache> symbols;
-  DestinationFile cache;
   if (settings.modern) {
     symbols = std::make_unique<SymbolCache>(names.destination);
-    if (!OpenOutput(cache, symbols->fileName(), inputs, messages)) return -1;
+    const char* refusal =
+        RefusalOf(symbols->fileName(), inputs, names.destination);
+    if (refusal != nullptr) {
+      messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
+                         refusal);
+      return -1;
+    }
   }
   DestinationFile destination;
   if (!OpenOutput(destination, names.destination, inputs, messages)) {
@@ -177,8 +188,14 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   outcome.writeError = writer.Flush();
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
-  int cacheError = symbols ? WriteSymbols(*symbols, cache) : 0;
+  DestinationFile cache;
+  int cacheError = 0;
+  if (symbols && outcome.Succeeded()) {
+    cacheError = WriteSymbols(*symbols, cache, inputs);
+  }
   if (outcome.Succeeded() && cacheError == 0) {
+    // No signal between the two renames: both files change, or neither.
+    HeldSignals held;
     if (symbols) cacheError = cache.Replace();
     if (cacheError == 0) outcome.writeError = destination.Replace();
   }

@@ -2,6 +2,7 @@
 // back symbol by symbol: its boxes, unit counts and power pins.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <sstream>
@@ -235,6 +236,61 @@ TEST(SymbolCache, AFailedStandardOutputStillWritesBothFiles) {
   EXPECT_NE(dir.Read("b.sch").find("L VCC #VCC?"), std::string::npos);
   EXPECT_EQ(ReadLibrary(dir.Read("b-cache.lib")).order,
             std::vector<std::string>({"VCC"}));
+}
+
+// A run that fails, before or after converting, leaves the old library as it
+// was, even one that has to be written in place (it has a second name).
+TEST(SymbolCache, AFailedRunLeavesTheOldLibraryAsItWas) {
+  struct Case {
+    const char* name;
+    const char* drawing;  // "unreadable": a file that fails at its first read
+    bool destinationIsAFolder;
+  };
+  const Case cases[] = {
+      {"the destination is refused", "POWER(0, 0, 'VCC')\n", true},
+      {"the drawing fails to read", "unreadable", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (std::string(c.drawing) == "unreadable") {
+      ASSERT_EQ(symlink("/proc/self/mem", dir.File("a.aex").c_str()), 0);
+    } else {
+      dir.Write("a.aex", c.drawing);
+    }
+    dir.Write("c.src", "");
+    dir.Write("b-cache.lib", "the old symbols\n");
+    ASSERT_EQ(link(dir.File("b-cache.lib").c_str(), dir.File("keep").c_str()),
+              0);
+    if (c.destinationIsAFolder) {
+      ASSERT_EQ(mkdir(dir.File("b.sch").c_str(), 0700), 0);
+    }
+    RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(dir.Read("b-cache.lib"), "the old symbols\n");
+    EXPECT_EQ(dir.Read("keep"), "the old symbols\n");
+  }
+}
+
+TEST(SymbolCache, ALibraryThatIsTheDestinationIsRefused) {
+  for (bool libraryLinksToDrawing : {true, false}) {
+    SCOPED_TRACE(libraryLinksToDrawing ? "b-cache.lib -> b.sch"
+                                       : "b.sch -> b-cache.lib");
+    ScratchDir dir;
+    dir.Write("a.aex", "POWER(0, 0, 'VCC')\n");
+    dir.Write("c.src", "");
+    const char* file = libraryLinksToDrawing ? "b.sch" : "b-cache.lib";
+    const char* link = libraryLinksToDrawing ? "b-cache.lib" : "b.sch";
+    dir.Write(file, "kept\n");
+    ASSERT_EQ(symlink(file, dir.File(link).c_str()), 0);
+    RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output,
+              std::string(kBanner) + " b-cache.lib impossible a creer\n");
+    EXPECT_EQ(run.errors,
+              "plancopy: b-cache.lib: is the same file as the destination\n");
+    EXPECT_EQ(dir.Read(file), "kept\n");
+  }
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ void Messages::HandOnProgress() {
   progressLength_ = 0;
 }
 
+void Messages::Text(const char* text) {
+  HandOnProgress();
+  Check(std::fputs(text, stream_) != EOF);
+}
+
 void Messages::Line(const char* text) {
   HandOnProgress();
   Check(std::fputs(text, stream_) != EOF);
@@ -53,6 +58,12 @@ void Messages::AboutFile(const char* fileName, const char* what,
   // Both streams sent to one file show the message before its reason.
   Check(std::fflush(stream_) == 0);
   std::fprintf(reasons_, "plancopy: %s: %s\n", fileName, reason);
+}
+
+void Messages::Warning(const char* name, const char* reason) {
+  HandOnProgress();
+  Check(std::fflush(stream_) == 0);
+  std::fprintf(reasons_, "plancopy: %s: %s\n", name, reason);
 }
 
 bool Messages::Finish() {

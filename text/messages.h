@@ -22,7 +22,8 @@ class Messages {
 
   std::FILE* stream() const { return stream_; }
 
-  // `text` and a line end.
+  // `text` as it is, and `text` with a line end.
+  void Text(const char* text);
   void Line(const char* text);
 
   // A record's progress letters, without a line end.
@@ -34,6 +35,10 @@ class Messages {
   // A file message: the file's name after a blank, then what happened; and
   // "plancopy: NAME: reason" on the reasons stream.
   void AboutFile(const char* fileName, const char* what, const char* reason);
+
+  // "plancopy: NAME: reason" on the reasons stream alone, for what does not
+  // fail the run.
+  void Warning(const char* name, const char* reason);
 
   // Flushes the messages. Returns false, after its reason, when a write of
   // them or the flush failed.
