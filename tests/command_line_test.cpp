@@ -1,6 +1,7 @@
 // The command line: the option for today's editor, help and version, three
 // names whatever they look like, and names in capitals from DOS disks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -210,6 +211,13 @@ TEST(CommandLine, InputsNamedInCapitalsAreFoundWhenTheLowerCaseOnesAreAbsent) {
     EXPECT_EQ(RunPlancopy(dir, {"a", "b", "c"}).output,
               std::string(kBanner) + "N");
   }
+  {  // one in capitals that cannot be read is no alternative
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("Y.AEX").c_str(), 0700), 0);
+    dir.Write("c.src", "");
+    RunResult run = RunPlancopy(dir, {"Y", "b", "c"});
+    EXPECT_EQ(run.output, std::string(kBanner) + " Y.aex non trouve\n");
+  }
   {  // neither: the message names the lower-case file
     ScratchDir dir;
     dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
@@ -218,6 +226,19 @@ TEST(CommandLine, InputsNamedInCapitalsAreFoundWhenTheLowerCaseOnesAreAbsent) {
     EXPECT_EQ(run.output, std::string(kBanner) + " c.src non trouve\n");
     RunResult missing = RunPlancopy(dir, {"x", "b", "c"});
     EXPECT_EQ(missing.output, std::string(kBanner) + " x.aex non trouve\n");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionThatCannotBeShownFail) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    ScratchDir dir;
+    RunOptions full;
+    full.outputFile = "/dev/full";
+    RunResult run = RunPlancopy(dir, {option}, full);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.errors,
+              "plancopy: standard output: No space left on device\n");
   }
 }
 
