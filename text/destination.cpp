@@ -8,12 +8,6 @@
 
 namespace plancopy {
 
-namespace {
-
-constexpr std::size_t kBufferBytes = 1 << 16;
-
-}  // namespace
-
 #ifdef PLANCOPY_PLAIN_PRIMITIVES
 
 Destination::Destination(std::FILE* stream) : stream_(stream) {}
@@ -30,6 +24,8 @@ void Destination::Print(const char* format, ...) {
 }
 
 #else
+
+constexpr std::size_t kBufferBytes = 1 << 16;
 
 Destination::Destination(std::FILE* stream)
     : stream_(stream), buffer_(kBufferBytes) {}

@@ -11,8 +11,6 @@ namespace {
 // What a current editor may write in front of a UTF-8 file's first line.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-constexpr std::size_t kReadAhead = 1 << 16;
-
 int LastError() { return errno != 0 ? errno : EIO; }
 
 bool IsSignificant(const char* line) {
@@ -38,6 +36,8 @@ char* LineReader::ReadPiece(char* line, int size) {
 }
 
 #else
+
+constexpr std::size_t kReadAhead = 1 << 16;
 
 LineReader::LineReader(std::FILE* stream)
     : stream_(stream), buffer_(kReadAhead) {}
