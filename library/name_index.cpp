@@ -105,7 +105,8 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   if (slot.reference != 0) return;
   std::size_t bytes = RecordBytes(length);
   if (blocks_.empty() || blockUsed_.back() + bytes > kBlockBytes) {
-    blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
+    // Not cleared: every byte is written before it is read.
+    blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
     blockUsed_.push_back(OffsetOf(BlockStart(blocks_.size() - 1)) &
                          (kBlockBytes - 1));
   }
