@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <climits>
@@ -232,6 +233,10 @@ TEST(ScanFields, ReadsSignsAndFractions) {
       // Halfway between two floats: ties go to even, a trailing digit up.
       "1.000000059604644775390625, 1.0000000596046447753906250001",
       "0.100000001490116119384765625, 0.10000000149011611938476562",
+      // Fifteen digits a hair from a halfway point: a quotient rounded
+      // first to double and then to float rounds the wrong way.
+      "0.00014917957742, 0.00049695695634",
+      "0.00055303456611, 0.00237386894878, 0.00259817938786",
       "123456789012345678901234567890123456789.5",
       "--1, 2",
       "+-1, 2",
@@ -438,13 +443,20 @@ std::string NearHalfwayDecimal(Random& random) {
   std::snprintf(text, sizeof text, "%.160f", halfway);
   std::string decimal = text;
   decimal.erase(decimal.find_last_not_of('0') + 1);
-  switch (decimal.size() > 3 ? random.Below(3) : 2) {
+  switch (decimal.size() > 3 ? random.Below(4) : 2) {
     case 0:
       decimal.resize(decimal.size() - 1 -
                      static_cast<std::size_t>(random.Below(3)));
       break;
     case 1:
       decimal += random.PickChar("123456789");
+      break;
+    case 3:
+      // A short decimal next to the halfway point: 8 to 16 significant
+      // digits, where a fast path may round twice.
+      decimal.resize(std::min(decimal.size(),
+                              decimal.find_first_not_of("0.") + 8 +
+                                  static_cast<std::size_t>(random.Below(9))));
       break;
     default:
       break;

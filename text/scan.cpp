@@ -65,32 +65,31 @@ const char* SkipDigits(const char* cursor) {
   return cursor;
 }
 
-// The decimal digits[.digits] from `first` to `last`, when they are at most
-// 15 digits with at most 22 after the point: then the digits as a whole
-// number and its power of ten are exact doubles, their quotient is the
-// exact value rounded once, and rounding that double to a float gives the
-// correctly rounded float (a double has more than twice a float's
-// precision plus two bits, so the second rounding changes nothing). Returns
-// false for any other text, which from_chars then reads.
+// The decimal digits[.digits] from `first` to `last`, when the digits as a
+// whole number are at most 2^24 and at most 10 of them follow the point:
+// then that number and its power of ten are exact floats, and their
+// quotient in float arithmetic is the correctly rounded value (a quotient
+// computed in double from a larger number would be rounded twice, which
+// errs next to a halfway point: "0.00014917957742"). Returns false for any
+// other text, which from_chars then reads.
 bool ReadShortDecimal(const char* first, const char* last, float* value) {
-  static constexpr double kPowersOfTen[] = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::uint64_t digits = 0;
-  int count = 0, afterPoint = 0;
+  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  constexpr std::uint32_t kLargestExact = 1U << 24;
+  std::uint32_t digits = 0;
+  int afterPoint = 0;
   bool seenPoint = false;
   for (const char* c = first; c != last; ++c) {
     if (*c == '.') {
       seenPoint = true;
       continue;
     }
-    if (++count > 15) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
-    if (seenPoint) ++afterPoint;
+    const std::uint32_t digit = static_cast<std::uint32_t>(*c - '0');
+    if (digits > (kLargestExact - digit) / 10) return false;
+    digits = digits * 10 + digit;
+    if (seenPoint && ++afterPoint > 10) return false;
   }
-  if (afterPoint > 22) return false;
-  *value = static_cast<float>(static_cast<double>(digits) /
-                              kPowersOfTen[afterPoint]);
+  *value = static_cast<float>(digits) / kPowersOfTen[afterPoint];
   return true;
 }
 
