@@ -142,8 +142,8 @@ struct ScanPattern {
         }                                                               \
   }
 
-// The patterns of the record converters; the last two always go to the C
-// library.
+// The patterns of the record converters (of which "%lX" always goes to the
+// C library), then words of other widths.
 const ScanPattern kScanPatterns[] = {
     SCAN_PATTERN("%f, %f", &s.floats[0], &s.floats[1]),
     SCAN_PATTERN("%f, %f, %ld, %ld", &s.floats[0], &s.floats[1], &s.longs[2],
@@ -156,6 +156,9 @@ const ScanPattern kScanPatterns[] = {
     SCAN_PATTERN("%f, %f, %1023s %1023s", &s.floats[0], &s.floats[1],
                  s.words[0], s.words[1]),
     SCAN_PATTERN("%lX", &s.hex),
+    // Words cut by their width, and a word before a number.
+    SCAN_PATTERN("%3s %2s", s.words[0], s.words[1]),
+    SCAN_PATTERN("%1s%ld, %f", s.words[0], &s.longs[0], &s.floats[0]),
 };
 
 // Scans `text` both ways: same result, same bytes in every slot.
@@ -308,6 +311,34 @@ TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
   });
 }
 
+TEST(ScanFields, ReadsWordsUpToABlankOrTheirWidth) {
+  ExpectEveryPatternScansAlike({
+      "74.05, 67.2, \\ W)",
+      "23.1, 0.2, / B)",
+      "1, 2, \\",
+      "1, 2, \\ ",
+      "1, 2, \\\t\n",
+      "1, 2,",
+      "1, 2,   \t",
+      "1, 2,\\W",
+      "1, 2, abcdef ghijklm nop",
+      "1, 2, ab cd",
+      "1, 2, \xA0x y\xA0",
+      "1, 2, a\x85"
+      "b \xFF",
+      "1, 2, x\vy\fz\rw",
+      "abcd efg",
+      "a b",
+      "  a",
+      "a",
+      "x12, 3",
+      "x-7, .5",
+      "xy, 3",
+      "x, 3",
+      "x 12, 3",
+  });
+}
+
 TEST(ScanFields, SaturatesLongsAtTheirLimits) {
   ExpectEveryPatternScansAlike({
       "9223372036854775806 9223372036854775807",
@@ -401,11 +432,24 @@ TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
       {"\t1.5,\v2.5, \f-3,\r\n4\n", "%f, %f, %ld, %ld"},
       {"", "%f, %f"},
       {"1.0 , 2.0", "%f, %f"},
+      {"74.05, 67.2, \\ W)", "%f, %f, %1023s %1023s"},
+      {"23.1, 0.2, / B)\r\n", "%f, %f, %1023s %1023s"},
+      {"23.1, 0.2, ", "%f, %f, %1023s %1023s"},
   };
   for (const Case& c : cases) {
     plancopy::fast::ScanOutcome outcome;
     EXPECT_TRUE(plancopy::fast::ScanPlainFields(c.text, c.format, &outcome))
         << Visible(c.text, std::strlen(c.text)) << " as " << c.format;
+  }
+}
+
+TEST(ScanFields, LeavesOtherConversionsToTheLibrary) {
+  for (const char* format :
+       {"%s", "%0s", "%01s", "%10000s", "%ls", "%lX", "%d", "%5f", "%lf", "%c",
+        "%[a-z]", "%n", "%*f", "%f; %f", "%%"}) {
+    plancopy::fast::ScanOutcome outcome;
+    EXPECT_FALSE(plancopy::fast::ScanPlainFields("1 2", format, &outcome))
+        << format;
   }
 }
 
@@ -516,8 +560,18 @@ std::string RandomAlphabetText(Random& random) {
   return text;
 }
 
+// Words for %Ns: the bus entry's slashes and letters, blanks of every
+// kind, bytes above 0x7F, and runs longer than the narrow widths.
+std::string RandomWordText(Random& random) {
+  std::string text;
+  for (int length = random.Below(9); length > 0; --length) {
+    text += random.PickChar("\\/WB)x1 \t\n\v\xA0\x85\xFF");
+  }
+  return text;
+}
+
 std::string RandomNumberText(Random& random) {
-  switch (random.Below(8)) {
+  switch (random.Below(9)) {
     case 0:
     case 1:
     case 2:
@@ -528,6 +582,8 @@ std::string RandomNumberText(Random& random) {
       return RandomLongText(random);
     case 5:
       return RandomInfinityNanOrHexText(random);
+    case 6:
+      return RandomWordText(random);
     default:
       return RandomAlphabetText(random);
   }
