@@ -304,10 +304,34 @@ TEST(ScanFields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
 
 TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
   ExpectEveryPatternScansAlike({
-      "x",     "x, 2",      "1, x",       "1, 2, x, 4", "1, 2, 3, x",
-      "1;2",   "1 ;2",      "1, 2; 3, 4", ",1",         ", 1, 2",
-      "1,,2",  "(1, 2)",    "'1', 2",     "\"1\", 2",   "1, 2)",
-      "12 34", "12  34 56", "12abc",      "12, 34abc",  "1.5, 2, 3.5, 4",
+      "x",
+      "x, 2",
+      "1, x",
+      "1, 2, x, 4",
+      "1, 2, 3, x",
+      "1;2",
+      "1 ;2",
+      "1, 2; 3, 4",
+      ",1",
+      ", 1, 2",
+      "1,,2",
+      "(1, 2)",
+      "'1', 2",
+      "\"1\", 2",
+      "1, 2)",
+      "12 34",
+      "12  34 56",
+      "12abc",
+      "12, 34abc",
+      "1.5, 2, 3.5, 4",
+      // Library lines that are no size line.
+      "P 1 PAS '~'",
+      "L 0 0 4 0",
+      "A 1 1 1",
+      "-",
+      "-x",
+      "+ 3",
+      "7 -",
   });
 }
 

@@ -233,7 +233,11 @@ bool ScanPlainFields(const char* text, const char* format,
         if (!ReadPlainFloat(&cursor, &field.floatValue)) return false;
         break;
       case FieldKind::Long:
-        if (!ReadPlainLong(&cursor, &field.longValue)) return false;
+        // No digit after the sign: a matching failure, also at the end.
+        if (!ReadPlainLong(&cursor, &field.longValue)) {
+          outcome->result = conversions;
+          return true;
+        }
         break;
       case FieldKind::Word:
         cursor = ReadWord(cursor, width, &field);
