@@ -60,7 +60,8 @@ bool IndexedLookup::ScanOneLine() {
     lastNameLength_ = FoldInPlace(line);
     std::memcpy(lastName_, line, lastNameLength_ + 1);
     index_.Insert(lastName_, lastNameLength_);
-  } else if (!IsPassedOverLine(line)) {
+  } else if (index_.HasWaiting() && !IsPassedOverLine(line)) {
+    // With no name waiting, a size line would set nothing: not read.
     ComponentSize size;
     ReadSizeNumbers(line, &size.width, &size.height);
     index_.SetWaitingSizes(size);

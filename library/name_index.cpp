@@ -121,6 +121,10 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   if (++count_ * 4 > slots_.size() * 3) Grow();
 }
 
+bool NameIndex::HasWaiting() const {
+  return SkipBlockEnd(firstWaiting_) != End();
+}
+
 void NameIndex::SetWaitingSizes(const ComponentSize& size) {
   Reference end = End();
   Reference first = SkipBlockEnd(firstWaiting_);

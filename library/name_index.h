@@ -23,6 +23,8 @@ class NameIndex {
   // waits for the next size line.
   void Insert(const char* name, std::size_t length);
 
+  // Whether a name waits for its size line.
+  bool HasWaiting() const;
   // The size line every waiting name shares, or none: they have no size.
   void SetWaitingSizes(const ComponentSize& size);
   void DropWaiting();
