@@ -330,6 +330,12 @@ class DirectWriter {
         ++cursor;
         continue;
       }
+      // The commonest conversion takes the shortest way.
+      if (cursor[1] == 'd') {
+        if (!BareInt(va_arg(*args, int))) return false;
+        cursor += 2;
+        continue;
+      }
       Conversion conversion;
       if (!ReadBareConversion(&cursor, &conversion) &&
           !ReadConversion(&cursor, &conversion)) {
@@ -344,10 +350,33 @@ class DirectWriter {
   }
 
  private:
-  // Most conversions are a bare %d, %s or %c: read at once.
+  // A bare %d: the digits are counted first, then written in place. Near
+  // the end of the buffer the careful path decides.
+  bool BareInt(int value) {
+    constexpr std::size_t kLongestInt = 11;  // "-2147483648"
+    if (Room() < kLongestInt) return false;
+    const auto magnitude = Magnitude<int, unsigned int>(value);
+    if (value < 0) *next_++ = '-';
+    const std::size_t count = DecimalLength(magnitude);
+    if (magnitude == 0) *next_ = '0';
+    WriteDecimalPairs(magnitude, next_ + count);
+    next_ += count;
+    return true;
+  }
+
+  static std::size_t DecimalLength(unsigned int magnitude) {
+    std::size_t count = 1;
+    for (unsigned int bound = 10; count < 10 && magnitude >= bound;
+         bound *= 10) {
+      ++count;
+    }
+    return count;
+  }
+
+  // The other bare conversions, %s and %c, are read at once.
   static bool ReadBareConversion(const char** cursor, Conversion* conversion) {
     const char type = (*cursor)[1];
-    if (type != 'd' && type != 's' && type != 'c') return false;
+    if (type != 's' && type != 'c') return false;
     *conversion = Conversion{false, 0, -1, false, type};
     *cursor += 2;
     return true;
