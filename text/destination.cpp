@@ -10,7 +10,8 @@ namespace plancopy {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 16;
+// Used by the fast destination only; the plain build writes with vfprintf.
+[[maybe_unused]] constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
 

@@ -11,7 +11,8 @@ namespace {
 // What a current editor may write in front of a UTF-8 file's first line.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-constexpr std::size_t kReadAhead = 1 << 16;
+// Used by the fast reader only; the plain build reads with fgets.
+[[maybe_unused]] constexpr std::size_t kReadAhead = 1 << 16;
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
