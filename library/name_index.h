@@ -24,7 +24,7 @@ class NameIndex {
   void Insert(const char* name, std::size_t length);
 
   // Whether a name waits for its size line.
-  bool HasWaiting() const;
+  bool HasWaiting() const { return hasWaiting_; }
   // The size line every waiting name shares, or none: they have no size.
   void SetWaitingSizes(const ComponentSize& size);
   void DropWaiting();
@@ -64,6 +64,7 @@ class NameIndex {
   std::vector<ComponentSize> sizes_;    // one per size line names share
   // The names from here to the end wait for their size line.
   Reference firstWaiting_;
+  bool hasWaiting_ = false;  // whether any does: asked for every line
 };
 
 }  // namespace plancopy
