@@ -22,6 +22,17 @@ std::size_t FoldInPlace(char* text) {
   return static_cast<std::size_t>(end - text);
 }
 
+// Copies `text` folded into `copy`, cut to size - 1 characters as
+// snprintf would cut it; returns the copy's length.
+std::size_t CopyFolded(char* copy, const char* text, std::size_t size) {
+  std::size_t length = 0;
+  for (; text[length] != '\0' && length + 1 < size; ++length) {
+    copy[length] = FoldCase(text[length]);
+  }
+  copy[length] = '\0';
+  return length;
+}
+
 class IndexedLookup : public SizeLookup {
  public:
   explicit IndexedLookup(std::FILE* library)
@@ -60,7 +71,8 @@ bool IndexedLookup::ScanOneLine() {
     lastNameLength_ = FoldInPlace(line);
     std::memcpy(lastName_, line, lastNameLength_ + 1);
     index_.Insert(lastName_, lastNameLength_);
-  } else if (!IsPassedOverLine(line)) {
+  } else if (index_.HasWaiting() && !IsPassedOverLine(line)) {
+    // With no name waiting, a size line would set nothing: not read.
     ComponentSize size;
     ReadSizeNumbers(line, &size.width, &size.height);
     index_.SetWaitingSizes(size);
@@ -72,8 +84,7 @@ bool IndexedLookup::ScanOneLine() {
 // or the library has ended.
 bool IndexedLookup::FindSize(const char* key, ComponentSize* size) {
   char folded[kLineSize];
-  std::snprintf(folded, sizeof folded, "%s", key);
-  std::size_t length = FoldInPlace(folded);
+  std::size_t length = CopyFolded(folded, key, sizeof folded);
   NameIndex::Found found = index_.Find(folded, length, size);
   while (found == NameIndex::Found::No) {
     lastNameLength_ = 0;

@@ -119,6 +119,7 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   std::memcpy(record + 4, &storedLength, sizeof storedLength);
   std::memcpy(record + kHeaderBytes, name, length);
   slot = Slot{reference, hash};
+  hasWaiting_ = true;
   if (++count_ * 4 > slots_.size() * 3) Grow();
 }
 
@@ -126,6 +127,7 @@ void NameIndex::SetWaitingSizes(const ComponentSize& size) {
   Reference end = End();
   Reference first = SkipBlockEnd(firstWaiting_);
   firstWaiting_ = end;
+  hasWaiting_ = false;
   if (first == end) return;
   auto number = static_cast<std::uint32_t>(sizes_.size());
   sizes_.push_back(size);
@@ -135,7 +137,10 @@ void NameIndex::SetWaitingSizes(const ComponentSize& size) {
   }
 }
 
-void NameIndex::DropWaiting() { firstWaiting_ = End(); }
+void NameIndex::DropWaiting() {
+  firstWaiting_ = End();
+  hasWaiting_ = false;
+}
 
 NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
                                  ComponentSize* size) const {

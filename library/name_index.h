@@ -23,6 +23,8 @@ class NameIndex {
   // waits for the next size line.
   void Insert(const char* name, std::size_t length);
 
+  // Whether a name waits for its size line.
+  bool HasWaiting() const { return hasWaiting_; }
   // The size line every waiting name shares, or none: they have no size.
   void SetWaitingSizes(const ComponentSize& size);
   void DropWaiting();
@@ -62,6 +64,7 @@ class NameIndex {
   std::vector<ComponentSize> sizes_;    // one per size line names share
   // The names from here to the end wait for their size line.
   Reference firstWaiting_;
+  bool hasWaiting_ = false;  // whether any does: asked for every line
 };
 
 }  // namespace plancopy

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <climits>
@@ -141,8 +142,8 @@ struct ScanPattern {
         }                                                               \
   }
 
-// The patterns of the record converters; the last two always go to the C
-// library.
+// The patterns of the record converters (of which "%lX" always goes to the
+// C library), then words of other widths.
 const ScanPattern kScanPatterns[] = {
     SCAN_PATTERN("%f, %f", &s.floats[0], &s.floats[1]),
     SCAN_PATTERN("%f, %f, %ld, %ld", &s.floats[0], &s.floats[1], &s.longs[2],
@@ -155,6 +156,9 @@ const ScanPattern kScanPatterns[] = {
     SCAN_PATTERN("%f, %f, %1023s %1023s", &s.floats[0], &s.floats[1],
                  s.words[0], s.words[1]),
     SCAN_PATTERN("%lX", &s.hex),
+    // Words cut by their width, and a word before a number.
+    SCAN_PATTERN("%3s %2s", s.words[0], s.words[1]),
+    SCAN_PATTERN("%1s%ld, %f", s.words[0], &s.longs[0], &s.floats[0]),
 };
 
 // Scans `text` both ways: same result, same bytes in every slot.
@@ -232,6 +236,10 @@ TEST(ScanFields, ReadsSignsAndFractions) {
       // Halfway between two floats: ties go to even, a trailing digit up.
       "1.000000059604644775390625, 1.0000000596046447753906250001",
       "0.100000001490116119384765625, 0.10000000149011611938476562",
+      // Fifteen digits a hair from a halfway point: a quotient rounded
+      // first to double and then to float rounds the wrong way.
+      "0.00014917957742, 0.00049695695634",
+      "0.00055303456611, 0.00237386894878, 0.00259817938786",
       "123456789012345678901234567890123456789.5",
       "--1, 2",
       "+-1, 2",
@@ -296,10 +304,62 @@ TEST(ScanFields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
 
 TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
   ExpectEveryPatternScansAlike({
-      "x",     "x, 2",      "1, x",       "1, 2, x, 4", "1, 2, 3, x",
-      "1;2",   "1 ;2",      "1, 2; 3, 4", ",1",         ", 1, 2",
-      "1,,2",  "(1, 2)",    "'1', 2",     "\"1\", 2",   "1, 2)",
-      "12 34", "12  34 56", "12abc",      "12, 34abc",  "1.5, 2, 3.5, 4",
+      "x",
+      "x, 2",
+      "1, x",
+      "1, 2, x, 4",
+      "1, 2, 3, x",
+      "1;2",
+      "1 ;2",
+      "1, 2; 3, 4",
+      ",1",
+      ", 1, 2",
+      "1,,2",
+      "(1, 2)",
+      "'1', 2",
+      "\"1\", 2",
+      "1, 2)",
+      "12 34",
+      "12  34 56",
+      "12abc",
+      "12, 34abc",
+      "1.5, 2, 3.5, 4",
+      // Library lines that are no size line.
+      "P 1 PAS '~'",
+      "L 0 0 4 0",
+      "A 1 1 1",
+      "-",
+      "-x",
+      "+ 3",
+      "7 -",
+  });
+}
+
+TEST(ScanFields, ReadsWordsUpToABlankOrTheirWidth) {
+  ExpectEveryPatternScansAlike({
+      "74.05, 67.2, \\ W)",
+      "23.1, 0.2, / B)",
+      "1, 2, \\",
+      "1, 2, \\ ",
+      "1, 2, \\\t\n",
+      "1, 2,",
+      "1, 2,   \t",
+      "1, 2,\\W",
+      "1, 2, abcdef ghijklm nop",
+      "1, 2, ab cd",
+      "1, 2, \xA0x y\xA0",
+      "1, 2, a\x85"
+      "b \xFF",
+      "1, 2, x\vy\fz\rw",
+      "abcd efg",
+      "a b",
+      "  a",
+      "a",
+      "x12, 3",
+      "x-7, .5",
+      "xy, 3",
+      "x, 3",
+      "x 12, 3",
   });
 }
 
@@ -396,11 +456,24 @@ TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
       {"\t1.5,\v2.5, \f-3,\r\n4\n", "%f, %f, %ld, %ld"},
       {"", "%f, %f"},
       {"1.0 , 2.0", "%f, %f"},
+      {"74.05, 67.2, \\ W)", "%f, %f, %1023s %1023s"},
+      {"23.1, 0.2, / B)\r\n", "%f, %f, %1023s %1023s"},
+      {"23.1, 0.2, ", "%f, %f, %1023s %1023s"},
   };
   for (const Case& c : cases) {
     plancopy::fast::ScanOutcome outcome;
     EXPECT_TRUE(plancopy::fast::ScanPlainFields(c.text, c.format, &outcome))
         << Visible(c.text, std::strlen(c.text)) << " as " << c.format;
+  }
+}
+
+TEST(ScanFields, LeavesOtherConversionsToTheLibrary) {
+  for (const char* format :
+       {"%s", "%0s", "%01s", "%10000s", "%ls", "%lX", "%d", "%5f", "%lf", "%c",
+        "%[a-z]", "%n", "%*f", "%f; %f", "%%"}) {
+    plancopy::fast::ScanOutcome outcome;
+    EXPECT_FALSE(plancopy::fast::ScanPlainFields("1 2", format, &outcome))
+        << format;
   }
 }
 
@@ -438,13 +511,20 @@ std::string NearHalfwayDecimal(Random& random) {
   std::snprintf(text, sizeof text, "%.160f", halfway);
   std::string decimal = text;
   decimal.erase(decimal.find_last_not_of('0') + 1);
-  switch (decimal.size() > 3 ? random.Below(3) : 2) {
+  switch (decimal.size() > 3 ? random.Below(4) : 2) {
     case 0:
       decimal.resize(decimal.size() - 1 -
                      static_cast<std::size_t>(random.Below(3)));
       break;
     case 1:
       decimal += random.PickChar("123456789");
+      break;
+    case 3:
+      // A short decimal next to the halfway point: 8 to 16 significant
+      // digits, where a fast path may round twice.
+      decimal.resize(std::min(decimal.size(),
+                              decimal.find_first_not_of("0.") + 8 +
+                                  static_cast<std::size_t>(random.Below(9))));
       break;
     default:
       break;
@@ -504,8 +584,18 @@ std::string RandomAlphabetText(Random& random) {
   return text;
 }
 
+// Words for %Ns: the bus entry's slashes and letters, blanks of every
+// kind, bytes above 0x7F, and runs longer than the narrow widths.
+std::string RandomWordText(Random& random) {
+  std::string text;
+  for (int length = random.Below(9); length > 0; --length) {
+    text += random.PickChar("\\/WB)x1 \t\n\v\xA0\x85\xFF");
+  }
+  return text;
+}
+
 std::string RandomNumberText(Random& random) {
-  switch (random.Below(8)) {
+  switch (random.Below(9)) {
     case 0:
     case 1:
     case 2:
@@ -516,6 +606,8 @@ std::string RandomNumberText(Random& random) {
       return RandomLongText(random);
     case 5:
       return RandomInfinityNanOrHexText(random);
+    case 6:
+      return RandomWordText(random);
     default:
       return RandomAlphabetText(random);
   }

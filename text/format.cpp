@@ -281,26 +281,66 @@ bool WritePlainFormat(BoundedOutput* output, const PlainFormat& format,
   return true;
 }
 
-// The one pass taken when the output surely fits: each piece is written
-// straight into the buffer after one check of the room it needs. Returns
-// false, having written nothing that counts, for anything the careful path
-// or the C library must decide: a conversion outside the plain set, or an
-// output that may not fit. `args` is then spent, so the caller passes a copy.
+// Two decimal digits per division: "00" to "99".
+constexpr char kDigitPairs[] =
+    "000102030405060708091011121314151617181920212223242526272829"
+    "303132333435363738394041424344454647484950515253545556575859"
+    "606162636465666768697071727374757677787980818283848586878889"
+    "90919293949596979899";
+
+// WriteDecimalDigits, two digits at a time.
+char* WriteDecimalPairs(unsigned long magnitude, char* end) {
+  for (; magnitude >= 100; magnitude /= 100) {
+    const char* pair = kDigitPairs + 2 * (magnitude % 100);
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+  if (magnitude >= 10) {
+    *--end = kDigitPairs[2 * magnitude + 1];
+    *--end = kDigitPairs[2 * magnitude];
+  } else if (magnitude > 0) {
+    *--end = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
+// The one pass taken when the output surely fits: the format is walked once
+// and every byte goes straight into the buffer. The lines are short, so
+// bytes are copied one at a time rather than by calls of memcpy and memset.
+// Returns false, having written nothing that counts, for anything the
+// careful path or the C library must decide: a conversion outside the plain
+// set, or an output that may not fit. `args` is then spent, so the caller
+// passes a copy.
 class DirectWriter {
  public:
+  // Keeps the last byte of the buffer for the terminating zero.
   DirectWriter(char* buffer, std::size_t size)
-      : next_(buffer), end_(buffer + size) {}
+      : next_(buffer), last_(buffer + size - 1) {}
 
   bool Write(const char* format, std::va_list* args) {
     for (const char* cursor = format;;) {
-      const char* conversionStart = FindConversion(cursor);
-      if (!Copy(cursor, static_cast<std::size_t>(conversionStart - cursor))) {
+      const char c = *cursor;
+      if (c == '\0') {
+        *next_ = '\0';
+        return true;
+      }
+      if (c != '%') {
+        if (next_ == last_) return false;
+        *next_++ = c;
+        ++cursor;
+        continue;
+      }
+      // The commonest conversion takes the shortest way.
+      if (cursor[1] == 'd') {
+        if (!BareInt(va_arg(*args, int))) return false;
+        cursor += 2;
+        continue;
+      }
+      Conversion conversion;
+      if (!ReadBareConversion(&cursor, &conversion) &&
+          !ReadConversion(&cursor, &conversion)) {
         return false;
       }
-      if (*conversionStart == '\0') return Terminate();
-      cursor = conversionStart;
-      Conversion conversion;
-      if (!ReadConversion(&cursor, &conversion)) return false;
       if (!WriteConversion(conversion, args)) return false;
     }
   }
@@ -310,52 +350,101 @@ class DirectWriter {
   }
 
  private:
-  // Room for `count` characters and the terminating zero.
-  bool HasRoom(std::size_t count) const {
-    return count < static_cast<std::size_t>(end_ - next_);
-  }
-
-  bool Copy(const char* text, std::size_t count) {
-    if (!HasRoom(count)) return false;
-    std::memcpy(next_, text, count);
+  // A bare %d: the digits are counted first, then written in place. Near
+  // the end of the buffer the careful path decides.
+  bool BareInt(int value) {
+    constexpr std::size_t kLongestInt = 11;  // "-2147483648"
+    if (Room() < kLongestInt) return false;
+    const auto magnitude = Magnitude<int, unsigned int>(value);
+    if (value < 0) *next_++ = '-';
+    const std::size_t count = DecimalLength(magnitude);
+    if (magnitude == 0) *next_ = '0';
+    WriteDecimalPairs(magnitude, next_ + count);
     next_ += count;
     return true;
   }
 
-  bool Terminate() {
-    *next_ = '\0';
+  static std::size_t DecimalLength(unsigned int magnitude) {
+    std::size_t count = 1;
+    for (unsigned int bound = 10; count < 10 && magnitude >= bound;
+         bound *= 10) {
+      ++count;
+    }
+    return count;
+  }
+
+  // The other bare conversions, %s and %c, are read at once.
+  static bool ReadBareConversion(const char** cursor, Conversion* conversion) {
+    const char type = (*cursor)[1];
+    if (type != 's' && type != 'c') return false;
+    *conversion = Conversion{false, 0, -1, false, type};
+    *cursor += 2;
     return true;
+  }
+
+  std::size_t Room() const { return static_cast<std::size_t>(last_ - next_); }
+
+  void Repeated(char c, std::size_t count) {
+    for (; count > 0; --count) *next_++ = c;
+  }
+
+  void Blanks(std::size_t count) { Repeated(' ', count); }
+
+  void Bytes(const char* text, std::size_t count) {
+    for (; count > 0; --count) *next_++ = *text++;
   }
 
   bool Padded(const Conversion& conversion, const char* text,
               std::size_t count) {
     const std::size_t width = static_cast<std::size_t>(conversion.width);
     const std::size_t padding = width > count ? width - count : 0;
-    if (!HasRoom(count + padding)) return false;
-    if (!conversion.leftAligned) next_ = Blanks(next_, padding);
-    std::memcpy(next_, text, count);
-    next_ += count;
-    if (conversion.leftAligned) next_ = Blanks(next_, padding);
+    if (count + padding > Room()) return false;
+    if (!conversion.leftAligned) Blanks(padding);
+    Bytes(text, count);
+    if (conversion.leftAligned) Blanks(padding);
     return true;
   }
 
-  static char* Blanks(char* at, std::size_t count) {
-    std::memset(at, ' ', count);
-    return at + count;
+  // A string without a width is copied up to its end in the same pass
+  // that looks for it.
+  bool String(const Conversion& conversion, const char* text) {
+    if (text == nullptr) return false;
+    if (conversion.width > 0) {
+      return Padded(conversion, text, std::strlen(text));
+    }
+    char* next = next_;
+    for (; *text != '\0'; ++next, ++text) {
+      if (next == last_) return false;
+      *next = *text;
+    }
+    next_ = next;
+    return true;
   }
 
-  // An integer's sign and digits as the conversion writes them; a precision
-  // goes the careful way.
+  // An integer's sign, zeros up to its precision and digits, padded to its
+  // width; the default precision of 1 writes 0 as "0".
   bool Integer(const Conversion& conversion, bool negative,
                unsigned long magnitude, bool hexadecimal) {
-    if (conversion.precision >= 0) return false;
-    char digits[kMaxDigits + 1];
-    char* const end = digits + sizeof digits;
-    char* first = hexadecimal ? WriteHexadecimalDigits(magnitude, end)
-                              : WriteDecimalDigits(magnitude, end);
-    if (first == end) *--first = '0';
-    if (negative) *--first = '-';
-    return Padded(conversion, first, static_cast<std::size_t>(end - first));
+    char digits[kMaxDigits];
+    char* const end = digits + kMaxDigits;
+    const char* first = hexadecimal ? WriteHexadecimalDigits(magnitude, end)
+                                    : WriteDecimalPairs(magnitude, end);
+    const std::size_t count = static_cast<std::size_t>(end - first);
+    const std::size_t precision =
+        conversion.precision < 0
+            ? 1
+            : static_cast<std::size_t>(conversion.precision);
+    const std::size_t zeros = precision > count ? precision - count : 0;
+    const std::size_t length = (negative ? 1 : 0) + zeros + count;
+    const std::size_t width = static_cast<std::size_t>(conversion.width);
+    const std::size_t padding = width > length ? width - length : 0;
+    if (length + padding > Room()) return false;
+    if (!conversion.leftAligned) Blanks(padding);
+    if (negative) *next_++ = '-';
+    Repeated('0', zeros);
+    Bytes(first, count);
+    if (conversion.leftAligned) Blanks(padding);
+    return true;
   }
 
   bool WriteConversion(const Conversion& conversion, std::va_list* args) {
@@ -371,22 +460,19 @@ class DirectWriter {
                        conversion.isLong ? va_arg(*args, unsigned long)
                                          : va_arg(*args, unsigned int),
                        true);
-      case 's': {
-        const char* text = va_arg(*args, const char*);
-        if (text == nullptr) return false;
-        return Padded(conversion, text, std::strlen(text));
-      }
+      case 's':
+        return String(conversion, va_arg(*args, const char*));
       case 'c': {
         const char c = static_cast<char>(va_arg(*args, int));
         return Padded(conversion, &c, 1);
       }
       default:
-        return Copy("%", 1);
+        return Padded(conversion, "%", 1);
     }
   }
 
   char* next_;
-  char* const end_;
+  char* const last_;
 };
 
 }  // namespace

@@ -11,10 +11,14 @@ namespace plancopy::fast {
 // A format may hold at most this many conversions for the fast scanner.
 constexpr int kMaxScanFields = 8;
 
+enum class FieldKind { Float, Long, Word };  // %f, %ld, %Ns
+
 struct ScannedField {
-  bool isFloat;  // %f, else %ld
+  FieldKind kind;
   float floatValue;
   long longValue;
+  const char* word;  // inside the scanned text, not zero-terminated there
+  std::size_t wordLength;
 };
 
 // What the fast scanner makes of a text: the return value of sscanf, and
@@ -26,9 +30,9 @@ struct ScanOutcome {
 
 // Reads `text` as `format` says into *outcome, storing nothing else. Returns
 // false when it cannot be sure to read the text as the C library would:
-// it decides only formats made of "%f", "%ld", " " and "," and numbers of
-// the plain forms [+-]digits[.digits], [+-]digits. and [+-].digits; see
-// text/scan.cpp.
+// it decides only formats made of "%f", "%ld", "%Ns", " " and "," and
+// numbers of the plain forms [+-]digits[.digits], [+-]digits. and [+-].digits;
+// see text/scan.cpp.
 bool ScanPlainFields(const char* text, const char* format,
                      ScanOutcome* outcome);
 

@@ -1,9 +1,9 @@
 // The fast scanner reads only what it can read exactly as the C library does:
-// formats made of %f, %ld, blanks and commas, and numbers in plain decimal
-// form. On anything else it gives up before storing and the whole call goes to
-// std::vsscanf, from the start of the text, so the C library decides the
-// leniencies of its own (glibc reads "1e, 2" as 1 and 2 but "0x, 2" as
-// nothing, for instance).
+// formats made of %f, %ld, %Ns (a width of one to four digits), blanks and
+// commas, and numbers in plain decimal form. On anything else it gives up
+// before storing and the whole call goes to std::vsscanf, from the start of the
+// text, so the C library decides the leniencies of its own (glibc reads "1e, 2"
+// as 1 and 2 but "0x, 2" as nothing, for instance).
 #include "text/scan.h"
 
 #include <langinfo.h>
@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "text/primitives_detail.h"
@@ -60,37 +61,20 @@ const char* SkipSpace(const char* cursor) {
   return cursor;
 }
 
-const char* SkipDigits(const char* cursor) {
-  while (IsDigit(*cursor)) ++cursor;
-  return cursor;
-}
-
-// The decimal digits[.digits] from `first` to `last`, when they are at most
-// 15 digits with at most 22 after the point: then the digits as a whole
-// number and its power of ten are exact doubles, their quotient is the
-// exact value rounded once, and rounding that double to a float gives the
-// correctly rounded float (a double has more than twice a float's
-// precision plus two bits, so the second rounding changes nothing). Returns
-// false for any other text, which from_chars then reads.
-bool ReadShortDecimal(const char* first, const char* last, float* value) {
-  static constexpr double kPowersOfTen[] = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::uint64_t digits = 0;
-  int count = 0, afterPoint = 0;
-  bool seenPoint = false;
-  for (const char* c = first; c != last; ++c) {
-    if (*c == '.') {
-      seenPoint = true;
-      continue;
-    }
-    if (++count > 15) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
-    if (seenPoint) ++afterPoint;
-  }
-  if (afterPoint > 22) return false;
-  *value = static_cast<float>(static_cast<double>(digits) /
-                              kPowersOfTen[afterPoint]);
+// The value of `digits` digits with `afterPoint` of them after the point,
+// when the digits as a whole number are at most 2^24 and at most 10 of them
+// follow the point: then that number and its power of ten are exact floats,
+// and their quotient in float arithmetic is the correctly rounded value (a
+// quotient computed in double from a larger number would be rounded twice,
+// which errs next to a halfway point: "0.00014917957742"). False for any
+// other number, which from_chars then reads.
+bool ShortDecimalValue(std::uint64_t digits, int count, int afterPoint,
+                       float* value) {
+  static constexpr float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                           1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  // Nineteen digits cannot overflow the sum.
+  if (count > 19 || digits > (1U << 24) || afterPoint > 10) return false;
+  *value = static_cast<float>(digits) / kPowersOfTen[afterPoint];
   return true;
 }
 
@@ -98,23 +82,28 @@ bool ReadShortDecimal(const char* first, const char* last, float* value) {
 // [+-].digits that the C library ends where this does, and advances *cursor
 // past it. Returns false, leaving *cursor, for any other text and for values
 // out of the float range (whose rounding and errors the C library decides).
+// The digits are summed on the way; the sum serves when it is exact.
 bool ReadPlainFloat(const char** cursor, float* value) {
   const char* position = *cursor;
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
   // from_chars takes no "+", and the sign is applied after rounding anyway.
   const char* magnitudeStart = position;
-  position = SkipDigits(position);
-  bool hasDigits = position != magnitudeStart;
-  if (*position == '.') {
-    const char* fractionStart = ++position;
-    position = SkipDigits(position);
-    hasDigits = hasDigits || position != fractionStart;
+  std::uint64_t digits = 0;
+  int count = 0, afterPoint = 0;
+  for (; IsDigit(*position); ++position, ++count) {
+    digits = digits * 10 + static_cast<std::uint64_t>(*position - '0');
   }
-  if (!hasDigits || !EndsPlainNumber(*position)) return false;
+  if (*position == '.') {
+    for (++position; IsDigit(*position); ++position, ++afterPoint) {
+      digits = digits * 10 + static_cast<std::uint64_t>(*position - '0');
+    }
+    count += afterPoint;
+  }
+  if (count == 0 || !EndsPlainNumber(*position)) return false;
 
   float magnitude = 0;
-  if (!ReadShortDecimal(magnitudeStart, position, &magnitude)) {
+  if (!ShortDecimalValue(digits, count, afterPoint, &magnitude)) {
     const std::from_chars_result read =
         std::from_chars(magnitudeStart, position, magnitude);
     if (read.ec != std::errc() || read.ptr != position) return false;
@@ -156,18 +145,58 @@ bool ReadPlainLong(const char** cursor, long* value) {
   return true;
 }
 
+// Reads a word as %Ns does: at most `width` bytes up to the next blank.
+// The caller has skipped the blanks before it and seen that one byte
+// follows, so the word is never empty.
+const char* ReadWord(const char* cursor, int width, ScannedField* field) {
+  const char* end = cursor;
+  for (; end - cursor < width && *end != '\0' && !IsSpace(*end); ++end) {
+  }
+  field->word = cursor;
+  field->wordLength = static_cast<std::size_t>(end - cursor);
+  return end;
+}
+
 // Input ends before a directive could match: EOF when nothing was converted.
 int InputFailure(int conversions) {
   return conversions == 0 ? EOF : conversions;
+}
+
+// Reads the conversion at `directive` ("%f", "%ld" or "%Ns"), sets *kind
+// and *width (for a word) and returns the directive after it; nullptr for
+// any other.
+const char* ReadConversionDirective(const char* directive, FieldKind* kind,
+                                    int* width) {
+  if (directive[0] != '%') return nullptr;
+  if (directive[1] == 'f') {
+    *kind = FieldKind::Float;
+    return directive + 2;
+  }
+  if (directive[1] == 'l' && directive[2] == 'd') {
+    *kind = FieldKind::Long;
+    return directive + 3;
+  }
+  // A width of 1 to 9999 that starts with no zero, as the converters write.
+  const char* position = directive + 1;
+  if (*position == '0') return nullptr;
+  *width = 0;
+  for (int digits = 0; IsDigit(*position); ++position, ++digits) {
+    if (digits == 4) return nullptr;
+    *width = *width * 10 + (*position - '0');
+  }
+  if (*width == 0 || *position != 's') return nullptr;
+  *kind = FieldKind::Word;
+  return position + 1;
 }
 
 }  // namespace
 
 bool ScanPlainFields(const char* text, const char* format,
                      ScanOutcome* outcome) {
-  if (!ReadsNumbersLikeFromChars()) return false;
   const char* cursor = text;
   int conversions = 0;
+  // Asked only before the first number with a point is read.
+  bool numbersChecked = false;
   for (const char* directive = format; *directive != '\0';) {
     if (*directive == ' ') {
       cursor = SkipSpace(cursor);
@@ -185,29 +214,35 @@ bool ScanPlainFields(const char* text, const char* format,
       continue;
     }
 
-    bool isFloat;
-    if (directive[0] == '%' && directive[1] == 'f') {
-      isFloat = true;
-      directive += 2;
-    } else if (directive[0] == '%' && directive[1] == 'l' &&
-               directive[2] == 'd') {
-      isFloat = false;
-      directive += 3;
-    } else {
-      return false;
-    }
-    if (conversions == kMaxScanFields) return false;
-    // Both conversions skip leading blanks.
+    FieldKind kind;
+    int width = 0;
+    directive = ReadConversionDirective(directive, &kind, &width);
+    if (directive == nullptr || conversions == kMaxScanFields) return false;
+    // Every one of these conversions skips leading blanks.
     cursor = SkipSpace(cursor);
     if (*cursor == '\0') {
       outcome->result = InputFailure(conversions);
       return true;
     }
     ScannedField& field = outcome->fields[conversions];
-    field.isFloat = isFloat;
-    const bool read = isFloat ? ReadPlainFloat(&cursor, &field.floatValue)
-                              : ReadPlainLong(&cursor, &field.longValue);
-    if (!read) return false;
+    field.kind = kind;
+    switch (kind) {
+      case FieldKind::Float:
+        if (!numbersChecked && !ReadsNumbersLikeFromChars()) return false;
+        numbersChecked = true;
+        if (!ReadPlainFloat(&cursor, &field.floatValue)) return false;
+        break;
+      case FieldKind::Long:
+        // No digit after the sign: a matching failure, also at the end.
+        if (!ReadPlainLong(&cursor, &field.longValue)) {
+          outcome->result = conversions;
+          return true;
+        }
+        break;
+      case FieldKind::Word:
+        cursor = ReadWord(cursor, width, &field);
+        break;
+    }
     ++conversions;
   }
   outcome->result = conversions;
@@ -219,10 +254,19 @@ namespace {
 void StoreFields(const ScanOutcome& outcome, std::va_list args) {
   for (int i = 0; i < outcome.result; ++i) {
     const ScannedField& field = outcome.fields[i];
-    if (field.isFloat) {
-      *va_arg(args, float*) = field.floatValue;
-    } else {
-      *va_arg(args, long*) = field.longValue;
+    switch (field.kind) {
+      case FieldKind::Float:
+        *va_arg(args, float*) = field.floatValue;
+        break;
+      case FieldKind::Long:
+        *va_arg(args, long*) = field.longValue;
+        break;
+      case FieldKind::Word: {
+        char* word = va_arg(args, char*);
+        std::memcpy(word, field.word, field.wordLength);
+        word[field.wordLength] = '\0';
+        break;
+      }
     }
   }
 }

@@ -47,8 +47,11 @@ int ScaleCoord(float value);
 // wide and saturated when written.
 int ClampToInt(long long value);
 
-// Case-insensitive comparisons fold only the letters A to Z.
-char FoldCase(char c);
+// Case-insensitive comparisons fold only the letters A to Z. Defined here,
+// as the keyword search calls it for every keyword of every line.
+inline char FoldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 bool StartsWithNoCase(const char* text, const char* prefix);
 bool EqualsNoCase(const char* first, const char* second);
 

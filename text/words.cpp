@@ -4,8 +4,6 @@
 
 namespace plancopy {
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
     if (FoldCase(*text) != FoldCase(*prefix)) return false;
