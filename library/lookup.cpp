@@ -1,13 +1,13 @@
 #include "library/lookup.h"
 
-#include <cstdio>
+#include "text/format.h"
 
 namespace plancopy {
 
 bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
                   int* height, const char* name) {
   char key[260];  // a 255-character name between its two quotes
-  std::snprintf(key, sizeof key, "'%s'", name);
+  FormatFields(key, sizeof key, "'%s'", name);
   ComponentSize size;
   const LineReader& library = lookup.Library();
   bool found = !library.Stopped() && lookup.FindSize(key, &size);

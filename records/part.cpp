@@ -5,6 +5,7 @@
 
 #include "library/lookup.h"
 #include "records/records.h"
+#include "text/format.h"
 #include "text/scan.h"
 #include "text/text.h"
 
@@ -73,8 +74,8 @@ void ReadFirstLine(Part& part, const char* arguments) {
   ReadDelimitedText(part.name, name, sizeof part.name);
   ReadOptionWords(part, name);
 
-  std::snprintf(part.value, sizeof part.value, "%s", part.name);
-  std::snprintf(part.reference, sizeof part.reference, "#%s", part.name);
+  FormatFields(part.value, sizeof part.value, "%s", part.name);
+  FormatFields(part.reference, sizeof part.reference, "#%s", part.name);
 }
 
 // A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255

@@ -142,8 +142,7 @@ struct ScanPattern {
         }                                                               \
   }
 
-// The patterns of the record converters (of which "%lX" always goes to the
-// C library), then words of other widths.
+// The patterns of the record converters, then words of other widths.
 const ScanPattern kScanPatterns[] = {
     SCAN_PATTERN("%f, %f", &s.floats[0], &s.floats[1]),
     SCAN_PATTERN("%f, %f, %ld, %ld", &s.floats[0], &s.floats[1], &s.longs[2],
@@ -300,6 +299,36 @@ TEST(ScanFields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
       "1.5, 0x1p3",
       "1.5, 2.5, inf, 1",
   });
+}
+
+// Time stamps: plain hexadecimal digits are read here, signs, prefixes and
+// long runs by the C library.
+TEST(ScanFields, ReadsHexadecimalTimeStamps) {
+  ExpectEveryPatternScansAlike({"1A2B",
+                                "00001a2b",
+                                "2F000123",
+                                "FFFFFFFF",
+                                "123456789ABCDEF",
+                                "123456789ABCDEF0",
+                                "FFFFFFFFFFFFFFFFFF",
+                                "-1",
+                                "+1F",
+                                "0x1F",
+                                "0X",
+                                "0",
+                                "00x1",
+                                " 7f",
+                                "\t\n12",
+                                "1A2B'",
+                                "1A2Bg",
+                                "1.5",
+                                "zz",
+                                "g1",
+                                "'",
+                                "\xe9"
+                                "1",
+                                "1\xe9",
+                                ""});
 }
 
 TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
@@ -459,6 +488,8 @@ TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
       {"74.05, 67.2, \\ W)", "%f, %f, %1023s %1023s"},
       {"23.1, 0.2, / B)\r\n", "%f, %f, %1023s %1023s"},
       {"23.1, 0.2, ", "%f, %f, %1023s %1023s"},
+      {"2F000123", "%lX"},
+      {"1a2b", "%lX"},
   };
   for (const Case& c : cases) {
     plancopy::fast::ScanOutcome outcome;
@@ -469,7 +500,7 @@ TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
 
 TEST(ScanFields, LeavesOtherConversionsToTheLibrary) {
   for (const char* format :
-       {"%s", "%0s", "%01s", "%10000s", "%ls", "%lX", "%d", "%5f", "%lf", "%c",
+       {"%s", "%0s", "%01s", "%10000s", "%ls", "%lx", "%d", "%5f", "%lf", "%c",
         "%[a-z]", "%n", "%*f", "%f; %f", "%%"}) {
     plancopy::fast::ScanOutcome outcome;
     EXPECT_FALSE(plancopy::fast::ScanPlainFields("1 2", format, &outcome))

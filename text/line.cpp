@@ -73,6 +73,19 @@ bool LineReader::Refill() {
 // that fails loses the piece it was reading.
 char* LineReader::ReadBufferedPiece(char* line, int size) {
   std::size_t room = static_cast<std::size_t>(size - 1), copied = 0;
+  // Nearly every line lies whole in what was read ahead.
+  const char* ahead = buffer_.data() + begin_;
+  const void* wholeLineEnd =
+      std::memchr(ahead, '\n', std::min(end_ - begin_, room));
+  if (wholeLineEnd != nullptr) {
+    std::size_t length = static_cast<std::size_t>(
+                             static_cast<const char*>(wholeLineEnd) - ahead) +
+                         1;
+    std::memcpy(line, ahead, length);
+    line[length] = '\0';
+    begin_ += length;
+    return line;
+  }
   bool lineEnded = false;
   while (copied < room && !lineEnded) {
     if (begin_ == end_ && !Refill()) break;

@@ -11,12 +11,13 @@ namespace plancopy::fast {
 // A format may hold at most this many conversions for the fast scanner.
 constexpr int kMaxScanFields = 8;
 
-enum class FieldKind { Float, Long, Word };  // %f, %ld, %Ns
+enum class FieldKind { Float, Long, Hexadecimal, Word };  // %f %ld %lX %Ns
 
 struct ScannedField {
   FieldKind kind;
   float floatValue;
   long longValue;
+  unsigned long hexadecimalValue;
   const char* word;  // inside the scanned text, not zero-terminated there
   std::size_t wordLength;
 };
@@ -30,7 +31,7 @@ struct ScanOutcome {
 
 // Reads `text` as `format` says into *outcome, storing nothing else. Returns
 // false when it cannot be sure to read the text as the C library would:
-// it decides only formats made of "%f", "%ld", "%Ns", " " and "," and
+// it decides only formats made of "%f", "%ld", "%lX", "%Ns", " " and "," and
 // numbers of the plain forms [+-]digits[.digits], [+-]digits. and [+-].digits;
 // see text/scan.cpp.
 bool ScanPlainFields(const char* text, const char* format,

@@ -1,9 +1,10 @@
 // The fast scanner reads only what it can read exactly as the C library does:
-// formats made of %f, %ld, %Ns (a width of one to four digits), blanks and
-// commas, and numbers in plain decimal form. On anything else it gives up
-// before storing and the whole call goes to std::vsscanf, from the start of the
-// text, so the C library decides the leniencies of its own (glibc reads "1e, 2"
-// as 1 and 2 but "0x, 2" as nothing, for instance).
+// formats made of %f, %ld, %lX, %Ns (a width of one to four digits), blanks
+// and commas, and numbers in plain decimal (or, for %lX, hexadecimal) form. On
+// anything else it gives up before storing and the whole call goes to
+// std::vsscanf, from the start of the text, so the C library decides the
+// leniencies of its own (glibc reads "1e, 2" as 1 and 2 but "0x, 2" as nothing,
+// for instance).
 #include "text/scan.h"
 
 #include <langinfo.h>
@@ -157,6 +158,41 @@ const char* ReadWord(const char* cursor, int width, ScannedField* field) {
   return end;
 }
 
+enum class HexRead { Read, NoDigit, Undecided };
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads up to 15 hexadecimal digits, advancing *cursor past them. A sign, a
+// "0x" prefix, more digits or a letter or digit after them is Undecided:
+// strtoul's rules for those are the C library's to apply.
+HexRead ReadPlainHexadecimal(const char** cursor, unsigned long* value) {
+  const char* position = *cursor;
+  if (*position == '+' || *position == '-') return HexRead::Undecided;
+  if (position[0] == '0' && (position[1] == 'x' || position[1] == 'X')) {
+    return HexRead::Undecided;
+  }
+  unsigned long read = 0;
+  int digits = 0;
+  for (int digit; (digit = HexDigitValue(*position)) >= 0; ++position) {
+    if (++digits > 15) return HexRead::Undecided;
+    read = read * 16 + static_cast<unsigned long>(digit);
+  }
+  if (digits == 0) {
+    bool surelyNoNumber = static_cast<unsigned char>(*position) < 0x80 &&
+                          !IsDigit(*position) && !IsAsciiLetter(*position);
+    return surelyNoNumber ? HexRead::NoDigit : HexRead::Undecided;
+  }
+  if (!EndsPlainNumber(*position)) return HexRead::Undecided;
+  *value = read;
+  *cursor = position;
+  return HexRead::Read;
+}
+
 // Input ends before a directive could match: EOF when nothing was converted.
 int InputFailure(int conversions) {
   return conversions == 0 ? EOF : conversions;
@@ -174,6 +210,10 @@ const char* ReadConversionDirective(const char* directive, FieldKind* kind,
   }
   if (directive[1] == 'l' && directive[2] == 'd') {
     *kind = FieldKind::Long;
+    return directive + 3;
+  }
+  if (directive[1] == 'l' && directive[2] == 'X') {
+    *kind = FieldKind::Hexadecimal;
     return directive + 3;
   }
   // A width of 1 to 9999 that starts with no zero, as the converters write.
@@ -239,6 +279,17 @@ bool ScanPlainFields(const char* text, const char* format,
           return true;
         }
         break;
+      case FieldKind::Hexadecimal:
+        switch (ReadPlainHexadecimal(&cursor, &field.hexadecimalValue)) {
+          case HexRead::Read:
+            break;
+          case HexRead::NoDigit:
+            outcome->result = conversions;
+            return true;
+          case HexRead::Undecided:
+            return false;
+        }
+        break;
       case FieldKind::Word:
         cursor = ReadWord(cursor, width, &field);
         break;
@@ -260,6 +311,9 @@ void StoreFields(const ScanOutcome& outcome, std::va_list args) {
         break;
       case FieldKind::Long:
         *va_arg(args, long*) = field.longValue;
+        break;
+      case FieldKind::Hexadecimal:
+        *va_arg(args, unsigned long*) = field.hexadecimalValue;
         break;
       case FieldKind::Word: {
         char* word = va_arg(args, char*);
