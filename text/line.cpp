@@ -168,8 +168,7 @@ char* GetLine(LineReader& input, char* line, int size) {
 char* StrPurge(char* text) {
   char* first = text;
   while (IsBlank(*first)) ++first;
-  char* last = first;
-  while (*last != '\0') ++last;
+  char* last = first + std::strlen(first);
   while (last > first && IsBlank(last[-1])) *--last = '\0';
   return first;
 }
