@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "random.h"
 #include "text/format.h"
 #include "text/primitives_detail.h"
 #include "text/scan.h"
@@ -37,32 +38,6 @@ long RandomCaseCount() {
   const long count = std::strtol(setting, &end, 10);
   return (end != setting && *end == '\0' && count >= 0) ? count : kDefaultCases;
 }
-
-// A small deterministic generator (splitmix64).
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  int Below(int bound) {
-    return static_cast<int>(Next() % static_cast<std::uint64_t>(bound));
-  }
-  bool OneIn(int chance) { return Below(chance) == 0; }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&items)[N]) {
-    return items[Below(static_cast<int>(N))];
-  }
-  char PickChar(const char* alphabet) {
-    return alphabet[Below(static_cast<int>(std::strlen(alphabet)))];
-  }
-
- private:
-  std::uint64_t state_;
-};
 
 // `text` with the bytes that do not print shown as \xNN.
 std::string Visible(const char* text, std::size_t length) {
