@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "records/records.h"
 #include "run/destination_file.h"
@@ -52,22 +51,6 @@ bool OpenInput(const std::string& name, Messages& messages, Input* input) {
   messages.AboutFile(name.c_str(), "non trouve", std::strerror(error));
   return false;
 }
-
-// Large stdio buffers for the files opened here: a drawing is read and
-// written in one pass, and the library at most once, so fewer and larger
-// transfers are all it takes. They must outlive the streams.
-struct StreamBuffers {
-  std::vector<char> source = std::vector<char>(1 << 16);
-  std::vector<char> library = std::vector<char>(1 << 16);
-  std::vector<char> destination = std::vector<char>(1 << 20);
-
-  void Use(const OpenFiles& files) {
-    std::setvbuf(files.source, source.data(), _IOFBF, source.size());
-    std::setvbuf(files.library, library.data(), _IOFBF, library.size());
-    std::setvbuf(files.destination, destination.data(), _IOFBF,
-                 destination.size());
-  }
-};
 
 // What a conversion came to: the error number of each input's failed read
 // and of the destination's first failed write or close, 0 for none.
@@ -157,7 +140,6 @@ int WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
 // just before the destination does. Returns the status.
 int ConvertNamedFiles(const FileNames& names, Messages& messages,
                       const RunSettings& settings) {
-  StreamBuffers buffers;  // first, so that it outlives every stream
   Input source, library;
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;
@@ -180,7 +162,6 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   OpenFiles files{source.stream,         library.stream,
                   destination.stream(),  names.source.c_str(),
                   names.library.c_str(), names.destination.c_str()};
-  buffers.Use(files);
 
   Destination writer(files.destination);
   Outcome outcome =
