@@ -23,8 +23,8 @@ char PinShape(const char* kind) {
   return 'U';
 }
 
-// A "NET" line's arguments: offset x (only its sign counts), offset y, the
-// pin name and the pin kind.
+// A "NET" line's arguments: offset x (only whether it scales below 0 counts),
+// offset y, the pin name and the pin kind.
 void WritePin(Destination& destination, const Sheet& sheet,
               const char* arguments, long field) {
   float offsetX = 0, offsetY = 0;

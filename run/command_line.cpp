@@ -57,13 +57,13 @@ bool IsOption(const char* argument, const char* shortForm,
   return text == shortForm || text == longForm;
 }
 
-int Convert(char** baseNames, const RunSettings& settings) {
+int Convert(char** baseNames, const RunSettings& settings, Messages& messages) {
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
   names.source = InputName(baseNames[0], ".aex", ".AEX");
   names.destination = std::string(baseNames[1]) + ".sch";
   names.library = InputName(baseNames[2], ".src", ".SRC");
-  return ConvertFiles(names, settings);
+  return ConvertFiles(names, settings, messages);
 }
 
 }  // namespace
@@ -80,11 +80,11 @@ int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
   }
   messages.Line("\n**** Plancopy version 1.2 ****\n");
   // Exactly three arguments are always the three names.
-  if (argc == 4) return Convert(argv + 1, settings);
+  if (argc == 4) return Convert(argv + 1, settings, messages);
   if (argc == 5 && IsOption(argv[1], "-m", "--modern")) {
     RunSettings modern = settings;
     modern.modern = true;
-    return Convert(argv + 2, modern);
+    return Convert(argv + 2, modern, messages);
   }
   messages.Line(
       " usage plancopy source destination librairie (sans extension)");

@@ -174,7 +174,9 @@ const char* RefusalOf(const std::string& name, const Inputs& inputs,
                       const std::string& other) {
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
-  if (SameTarget(name, other)) return "is the same file as the destination";
+  if (!other.empty() && SameTarget(name, other)) {
+    return "is the same file as the destination";
+  }
   Place target;
   if (!FollowLinks(name, &target)) return std::strerror(ELOOP);
   struct stat status;

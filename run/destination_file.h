@@ -57,10 +57,10 @@ class DestinationFile {
   std::string targetPath_;
 };
 
-// Why `name`, a second output of the run, could not be written, told
-// without touching anything: it is an input or the output `other` through
-// some link, or the system would refuse it (a folder, a folder that does not
-// exist or cannot be written). nullptr when it can be tried.
+// Why the output `name` could not be written, told without touching
+// anything: it is an input or the output `other` (when one is given)
+// through some link, or the system would refuse it (a folder, a folder
+// that does not exist or cannot be written). nullptr when it can be tried.
 const char* RefusalOf(const std::string& name, const Inputs& inputs,
                       const std::string& other);
 

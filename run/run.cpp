@@ -145,18 +145,27 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   if (!OpenInput(names.library, messages, &library)) return -1;
   Inputs inputs{source.status, library.status};
   std::unique_ptr<SymbolCache> symbols;
+  const char* cacheRefusal = nullptr;
   if (settings.modern) {
     symbols = std::make_unique<SymbolCache>(names.destination);
-    const char* refusal =
-        RefusalOf(symbols->fileName(), inputs, names.destination);
-    if (refusal != nullptr) {
-      messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
-                         refusal);
-      return -1;
-    }
+    cacheRefusal = RefusalOf(symbols->fileName(), inputs, names.destination);
+  }
+  // A destination that cannot be written is told first, as ever; the
+  // library's refusal comes before the destination is opened, since opening
+  // one written in place empties it.
+  bool destinationRefused = RefusalOf(names.destination, inputs, "") != nullptr;
+  if (cacheRefusal != nullptr && !destinationRefused) {
+    messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
+                       cacheRefusal);
+    return -1;
   }
   DestinationFile destination;
   if (!OpenOutput(destination, names.destination, inputs, messages)) {
+    return -1;
+  }
+  if (cacheRefusal != nullptr) {
+    messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
+                       cacheRefusal);
     return -1;
   }
   OpenFiles files{source.stream,         library.stream,
@@ -175,7 +184,7 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
     cacheError = WriteSymbols(*symbols, cache, inputs);
   }
   if (outcome.Succeeded() && cacheError == 0) {
-    // No signal between the two renames: both files change, or neither.
+    // No signal comes between the two renames.
     HeldSignals held;
     if (symbols) cacheError = cache.Replace();
     if (cacheError == 0) outcome.writeError = destination.Replace();
@@ -206,9 +215,9 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   return outcome.Succeeded() && shown ? 0 : -1;
 }
 
-int ConvertFiles(const FileNames& names, const RunSettings& settings) {
+int ConvertFiles(const FileNames& names, const RunSettings& settings,
+                 Messages& messages) {
   HandleSignals();
-  Messages messages(stdout);
   int status = ConvertNamedFiles(names, messages, settings);
   bool shown = messages.Finish();
   return shown ? status : -1;

@@ -6,6 +6,7 @@
 
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
+#include "text/messages.h"
 
 namespace plancopy {
 
@@ -49,7 +50,8 @@ struct FileNames {
 // conversion (see DestinationFile), and never when it is one of the inputs.
 // Returns 0, or -1 when a file could not be opened, read or written, or
 // standard output could not be written.
-int ConvertFiles(const FileNames& names, const RunSettings& settings);
+int ConvertFiles(const FileNames& names, const RunSettings& settings,
+                 Messages& messages);
 
 // The whole program, messages on standard output: returns the exit status
 // (0, 1 or -1).

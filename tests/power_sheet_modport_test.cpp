@@ -418,7 +418,7 @@ void ExpectPortLabels(const std::vector<Port>& ports) {
   ExpectConversions(cases);
 }
 
-TEST(ModPort, TheSevenDocumentedPorts) {
+TEST(ModPort, SevenShapesAndDirections) {
   const std::vector<Port> ports = {
       {"0.3, RIGHT, INPUT", "T G 800 250 0 60 Input"},
       {"0.3, RIGHT, OUTPUT", "T G 500 250 0 60 Output"},

@@ -293,4 +293,16 @@ TEST(SymbolCache, ALibraryThatIsTheDestinationIsRefused) {
   }
 }
 
+// A destination that cannot be written is told, not its library.
+TEST(SymbolCache, ADestinationThatCannotBeCreatedIsToldFirst) {
+  ScratchDir dir;
+  dir.Write("a.aex", "POWER(0, 0, 'VCC')\n");
+  dir.Write("c.src", "");
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "missing/b", "c"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output,
+            std::string(kBanner) + " missing/b.sch impossible a creer\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>({"a.aex", "c.src"}));
+}
+
 }  // namespace

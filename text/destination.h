@@ -18,8 +18,6 @@ class Destination {
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
 
-  std::FILE* stream() const { return stream_; }
-
   // Writes `text` as it is.
   void Put(const char* text);
 

@@ -22,8 +22,6 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  std::FILE* stream() const { return stream_; }
-
   // Makes this reader stop with the others that share `failure`.
   void ShareFailure(ReadFailure& failure) { shared_ = &failure; }
 

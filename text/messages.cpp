@@ -69,8 +69,6 @@ void Messages::Warning(const char* name, const char* reason) {
 bool Messages::Finish() {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
-  // A write through another reporter of the same stream may have failed.
-  if (error_ == 0 && std::ferror(stream_)) error_ = EIO;
   if (error_ == 0) return true;
   std::fprintf(reasons_, "plancopy: standard output: %s\n",
                std::strerror(error_));

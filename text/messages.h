@@ -20,8 +20,6 @@ class Messages {
   Messages(const Messages&) = delete;
   Messages& operator=(const Messages&) = delete;
 
-  std::FILE* stream() const { return stream_; }
-
   // `text` as it is, and `text` with a line end.
   void Text(const char* text);
   void Line(const char* text);

@@ -198,7 +198,7 @@ int InputFailure(int conversions) {
   return conversions == 0 ? EOF : conversions;
 }
 
-// Reads the conversion at `directive` ("%f", "%ld" or "%Ns"), sets *kind
+// Reads the conversion at `directive` ("%f", "%ld", "%lX" or "%Ns"), sets *kind
 // and *width (for a word) and returns the directive after it; nullptr for
 // any other.
 const char* ReadConversionDirective(const char* directive, FieldKind* kind,
