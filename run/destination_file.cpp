@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "run/signals.h"
+#include "text/last_error.h"
 
 namespace plancopy {
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the system itself follows
-
-// The error number a failed call left, never 0.
-int LastError() { return errno != 0 ? errno : EIO; }
 
 // A file's folder (with its final "/", empty for the current folder) and its
 // name in that folder.

@@ -12,15 +12,13 @@
 #include "run/destination_file.h"
 #include "run/signals.h"
 #include "text/destination.h"
+#include "text/last_error.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
 
 namespace plancopy {
 
 namespace {
-
-// The error number a failed call left, never 0.
-int LastError() { return errno != 0 ? errno : EIO; }
 
 // An input file of the run, closed when it goes out of scope.
 struct Input {

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/last_error.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -10,8 +11,6 @@ namespace {
 
 // What a current editor may write in front of a UTF-8 file's first line.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-
-int LastError() { return errno != 0 ? errno : EIO; }
 
 bool IsSignificant(const char* line) {
   char first = line[0];
