@@ -59,20 +59,26 @@ class IndexedLookup : public SizeLookup {
 // Reads one more library line; false once the library has ended. A failed
 // read ends it too (the reader keeps it for the run's report).
 bool IndexedLookup::ScanOneLine() {
-  char line[kLineSize];
   if (scanEnded_) return false;
-  if (GetLine(library_, line, kLineSize) == nullptr) {
+  std::size_t length = 0;
+  const char* piece = NextSignificantPiece(library_, kLineSize - 1, &length);
+  if (piece == nullptr) {
     scanEnded_ = true;
     index_.DropWaiting();  // these names have no size line
     return false;
   }
+  // With no name waiting, only a name line tells something: most lines are
+  // passed over on their first character, uncopied.
+  if (piece[0] != '\'' && !index_.HasWaiting()) return true;
+  char line[kLineSize];
+  std::memcpy(line, piece, length);
+  line[length] = '\0';
   if (line[0] == '\'') {
     StrPurge(line);  // a name line starts with its quote: nothing to skip
     lastNameLength_ = FoldInPlace(line);
     std::memcpy(lastName_, line, lastNameLength_ + 1);
     index_.Insert(lastName_, lastNameLength_);
-  } else if (index_.HasWaiting() && !IsPassedOverLine(line)) {
-    // With no name waiting, a size line would set nothing: not read.
+  } else if (!IsPassedOverLine(line)) {
     ComponentSize size;
     ReadSizeNumbers(line, &size.width, &size.height);
     index_.SetWaitingSizes(size);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "random.h"
+
 namespace plancopy {
 namespace {
 
@@ -105,6 +107,32 @@ TEST(GetLine, LongLineArrivesInPiecesOfAtMost1023Characters) {
   EXPECT_EQ(AllLines(std::string(2500, 'D') + "\n"),
             Lines({std::string(1023, 'D'), std::string(1023, 'D'),
                    std::string(454, 'D') + "\n"}));
+}
+
+// Lines of every length, many across the ends of the reader's read-ahead,
+// come in the pieces fgets cuts: random text with long lines, comments,
+// zero bytes and lone carriage returns, over a quarter of a megabyte.
+TEST(GetLine, CutsThePiecesFgetsCutsWhereverTheyLie) {
+  Random random(7);
+  std::string content;
+  while (content.size() < (1 << 18)) {
+    const int length = random.OneIn(8) ? random.Below(3000) : random.Below(60);
+    for (int i = 0; i < length; ++i) content += random.PickChar("aZ #\r\t'");
+    if (random.OneIn(50)) content += '\0';
+    content += '\n';
+  }
+  content += "LAST";  // no line end
+  TempFile file(content);
+  ASSERT_NE(file.get(), nullptr);
+  Lines expected;
+  for (char piece[kLineSize];
+       std::fgets(piece, sizeof piece, file.get()) != nullptr;) {
+    const char first = piece[0];
+    if (first != '#' && first != '\n' && first != '\r' && first != '\0') {
+      expected.emplace_back(piece);
+    }
+  }
+  EXPECT_EQ(AllLines(content), expected);
 }
 
 // A byte order mark is dropped only at the very start of the file, and the

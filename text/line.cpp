@@ -34,6 +34,18 @@ char* LineReader::ReadPiece(char* line, int size) {
   return nullptr;
 }
 
+// The piece's text up to a zero byte it may hold, which is all its readers
+// look at.
+const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
+  if (room >= sizeof pieceRead_) room = sizeof pieceRead_ - 1;
+  if (ReadPiece(pieceRead_, static_cast<int>(room + 1)) == nullptr) {
+    return nullptr;
+  }
+  *length = std::strlen(pieceRead_);
+  if (*length == 0) *length = 1;  // a piece that starts with a zero byte
+  return pieceRead_;
+}
+
 #else
 
 constexpr std::size_t kReadAhead = 1 << 16;
@@ -42,9 +54,18 @@ LineReader::LineReader(std::FILE* stream)
     : stream_(stream), buffer_(kReadAhead) {}
 
 char* LineReader::ReadPiece(char* line, int size) {
+  std::size_t length = 0;
+  const char* piece = NextPiece(static_cast<std::size_t>(size - 1), &length);
+  if (piece == nullptr) return nullptr;
+  std::memcpy(line, piece, length);
+  line[length] = '\0';
+  return line;
+}
+
+const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
   if (Stopped()) return nullptr;
   if (atStart_) SkipBufferedByteOrderMark();
-  return ReadBufferedPiece(line, size);
+  return NextBufferedPiece(room, length);
 }
 
 #endif
@@ -68,44 +89,47 @@ bool LineReader::Refill() {
   return read > 0;
 }
 
-// As fgets does: the bytes up to a line end, or size - 1 of them; a read
-// that fails loses the piece it was reading.
-char* LineReader::ReadBufferedPiece(char* line, int size) {
-  std::size_t room = static_cast<std::size_t>(size - 1), copied = 0;
-  // Nearly every line lies whole in what was read ahead.
-  const char* ahead = buffer_.data() + begin_;
-  const void* wholeLineEnd =
-      std::memchr(ahead, '\n', std::min(end_ - begin_, room));
-  if (wholeLineEnd != nullptr) {
-    std::size_t length = static_cast<std::size_t>(
-                             static_cast<const char*>(wholeLineEnd) - ahead) +
-                         1;
-    std::memcpy(line, ahead, length);
-    line[length] = '\0';
-    begin_ += length;
-    return line;
+// Moves what is left of the buffer to its front and reads more behind it;
+// false when nothing more came.
+bool LineReader::ReadMoreBehind() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
   }
-  bool lineEnded = false;
-  while (copied < room && !lineEnded) {
-    if (begin_ == end_ && !Refill()) break;
-    const char* start = buffer_.data() + begin_;
-    std::size_t available = std::min(end_ - begin_, room - copied);
-    const void* lineEnd = std::memchr(start, '\n', available);
-    std::size_t taken = lineEnd == nullptr
-                            ? available
-                            : static_cast<std::size_t>(
-                                  static_cast<const char*>(lineEnd) - start) +
-                                  1;
-    std::memcpy(line + copied, start, taken);
-    copied += taken;
-    begin_ += taken;
-    lineEnded = lineEnd != nullptr;
+  return Refill();
+}
+
+// As fgets does: the bytes up to a line end, or `room` of them; a read that
+// fails loses the piece it was reading. Nearly every piece lies whole in
+// what was read ahead; the others are completed behind the bytes held, so
+// that every piece is one run of the buffer.
+const char* LineReader::NextBufferedPiece(std::size_t room,
+                                          std::size_t* length) {
+  std::size_t available = end_ - begin_;
+  const void* lineEnd =
+      std::memchr(buffer_.data() + begin_, '\n', std::min(available, room));
+  while (lineEnd == nullptr && available < room) {
+    const std::size_t searched = available;
+    if (!ReadMoreBehind()) break;
+    available = end_ - begin_;
+    lineEnd = std::memchr(buffer_.data() + begin_ + searched, '\n',
+                          std::min(available, room) - searched);
   }
-  bool pieceEnded = lineEnded || copied == room;
-  if (!pieceEnded && pendingError_ != 0) return Fail(pendingError_);
-  if (copied == 0) return nullptr;
-  line[copied] = '\0';
-  return line;
+  const char* piece = buffer_.data() + begin_;
+  if (lineEnd != nullptr) {
+    *length =
+        static_cast<std::size_t>(static_cast<const char*>(lineEnd) - piece) + 1;
+  } else if (available >= room) {
+    *length = room;
+  } else {
+    // The stream ended, or failed, before the piece did.
+    if (pendingError_ != 0) return Fail(pendingError_);
+    if (available == 0) return nullptr;
+    *length = available;
+  }
+  begin_ += *length;
+  return piece;
 }
 
 // The mark is looked for in the first bytes read, however few a pipe gives
@@ -157,11 +181,23 @@ char* LineReader::Fail(int error) {
   return nullptr;
 }
 
-char* GetLine(LineReader& input, char* line, int size) {
-  while (input.ReadPiece(line, size) != nullptr) {
-    if (IsSignificant(line)) return line;
+const char* NextSignificantPiece(LineReader& input, std::size_t room,
+                                 std::size_t* length) {
+  const char* piece;
+  while ((piece = input.NextPiece(room, length)) != nullptr) {
+    if (IsSignificant(piece)) return piece;
   }
   return nullptr;
+}
+
+char* GetLine(LineReader& input, char* line, int size) {
+  std::size_t length = 0;
+  const char* piece =
+      NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
+  if (piece == nullptr) return nullptr;
+  std::memcpy(line, piece, length);
+  line[length] = '\0';
+  return line;
 }
 
 char* StrPurge(char* text) {

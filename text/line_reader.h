@@ -38,13 +38,19 @@ class LineReader {
   // nullptr at the end, on a read error or once the reader has stopped.
   char* ReadPiece(char* line, int size);
 
+  // The next piece as ReadPiece(line, room + 1) would read it, left where
+  // the reader holds it, not zero-terminated: valid until the next read.
+  // Sets *length (at least 1); nullptr where ReadPiece returns nullptr.
+  const char* NextPiece(std::size_t room, std::size_t* length);
+
   // Reads the stream again from its start, byte order mark included.
   void Rewind();
 
  private:
   int TakeByteOrderMark(char* line, int room);
   char* ReadFirstPiece(char* line, int size);
-  char* ReadBufferedPiece(char* line, int size);
+  const char* NextBufferedPiece(std::size_t room, std::size_t* length);
+  bool ReadMoreBehind();
   bool Refill();
   void SkipBufferedByteOrderMark();
   char* Fail(int error);
@@ -58,6 +64,9 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   int pendingError_ = 0;  // of a read that failed after handing some bytes
+#ifdef PLANCOPY_PLAIN_PRIMITIVES
+  char pieceRead_[1024];  // where NextPiece reads with fgets
+#endif
 };
 
 }  // namespace plancopy

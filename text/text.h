@@ -18,6 +18,12 @@ constexpr int kLineSize = 1024;
 // (`input.Stopped()`).
 char* GetLine(LineReader& input, char* line, int size);
 
+// The line GetLine(input, line, room + 1) would copy, left in the reader:
+// not zero-terminated, valid until the next read; *length is set. For
+// callers that look at most lines' first character only.
+const char* NextSignificantPiece(LineReader& input, std::size_t room,
+                                 std::size_t* length);
+
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
 // blanks stay in the buffer. A blank is a non-zero byte whose signed value is
 // at most 32 (so 0x80-0xFF count as blanks). Returns the first kept character.
