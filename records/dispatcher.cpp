@@ -1,4 +1,4 @@
-#include <cstring>
+#include <string>
 
 #include "records/records.h"
 #include "text/text.h"
@@ -27,6 +27,7 @@ struct Keyword {
   const char* word;
   Record record;
   const char* progress;
+  std::size_t length = std::char_traits<char>::length(word);
 };
 
 // Matched in this order, each over its own length, case-insensitively:
@@ -59,8 +60,7 @@ const Keyword* FindKeyword(const char* line) {
 
 // Converts one recognised record; returns false when it ends the pass.
 bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
-  const char* arguments =
-      RecordArguments(conversion.line, std::strlen(keyword.word));
+  const char* arguments = RecordArguments(conversion.line, keyword.length);
   Destination& destination = conversion.destination;
   const Spelling& spelling = conversion.spelling;
   switch (keyword.record) {

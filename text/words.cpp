@@ -16,8 +16,11 @@ bool EqualsNoCase(const char* first, const char* second) {
 }
 
 const char* RecordArguments(const char* line, std::size_t keywordLength) {
-  std::size_t length = std::strlen(line);
-  return length > keywordLength ? line + keywordLength + 1 : line + length;
+  // Only the keyword's length and the character after it are looked at.
+  for (std::size_t i = 0; i <= keywordLength; ++i) {
+    if (line[i] == '\0') return line + i;
+  }
+  return line + keywordLength + 1;
 }
 
 const char* ArgumentsAfterKeyword(const char* text, const char* keyword) {
