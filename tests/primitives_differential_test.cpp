@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -680,25 +679,7 @@ struct FormatTemplate {
   int (*formatWithLibrary)(char* buffer, std::size_t size,
                            const FormatArguments& a);
   int (*formatFast)(char* buffer, std::size_t size, const FormatArguments& a);
-  // The fast formatter again, from the format compiled beforehand.
-  int (*formatCompiled)(char* buffer, std::size_t size,
-                        const FormatArguments& a);
 };
-
-// Compiles `format` and writes it, as a destination does.
-__attribute__((format(printf, 3, 4))) int FormatCompiled(char* buffer,
-                                                         std::size_t size,
-                                                         const char* format,
-                                                         ...) {
-  plancopy::fast::CompiledFormat compiled;
-  plancopy::fast::CompileFormat(format, &compiled);
-  std::va_list args;
-  va_start(args, format);
-  const int result =
-      plancopy::fast::FormatCompiledV(buffer, size, compiled, args);
-  va_end(args);
-  return result;
-}
 
 // One template, written once: both calls get the same literal format, so the
 // compiler checks the arguments, named from `a`, against it.
@@ -711,9 +692,6 @@ __attribute__((format(printf, 3, 4))) int FormatCompiled(char* buffer,
         [](char* buffer, std::size_t size, const FormatArguments& a) { \
           return plancopy::fast::FormatFields(buffer, size, format,    \
                                               __VA_ARGS__);            \
-        },                                                             \
-        [](char* buffer, std::size_t size, const FormatArguments& a) { \
-          return FormatCompiled(buffer, size, format, __VA_ARGS__);    \
         }                                                              \
   }
 
@@ -764,11 +742,7 @@ constexpr std::size_t kBufferSize = 1024;
   const int libraryResult =
       pattern.formatWithLibrary(libraryBuffer, size, arguments);
   const int fastResult = pattern.formatFast(fastBuffer, size, arguments);
-  std::string compiled(kBufferSize, '\x5A');
-  const int compiledResult = pattern.formatCompiled(
-      size == 0 ? nullptr : &compiled[0], size, arguments);
-  if (libraryResult == fastResult && library == fast &&
-      libraryResult == compiledResult && library == compiled) {
+  if (libraryResult == fastResult && library == fast) {
     return ::testing::AssertionSuccess();
   }
   const std::size_t shown = size < 80 ? size + 1 : 80;
@@ -777,9 +751,7 @@ constexpr std::size_t kBufferSize = 1024;
          << "\" into " << size << " characters\n  library: " << libraryResult
          << " \"" << Visible(library.substr(0, shown))
          << "\"\n  fast:    " << fastResult << " \""
-         << Visible(fast.substr(0, shown))
-         << "\"\n  compiled: " << compiledResult << " \""
-         << Visible(compiled.substr(0, shown)) << "\"";
+         << Visible(fast.substr(0, shown)) << "\"";
 }
 
 // The sizes where truncation shows: none, room for the zero only, a few

@@ -2,37 +2,11 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdint>
 #include <cstring>
 
 #include "text/format.h"
 
 namespace plancopy {
-
-FormatCache::FormatCache() : entries_(kEntries) {}
-
-const fast::CompiledFormat& FormatCache::For(const char* format) {
-  // The high bits of the address times a large odd number.
-  const auto address = reinterpret_cast<std::uintptr_t>(format);
-  std::size_t index =
-      static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> 58);
-  for (std::size_t probes = 0; probes < kEntries; ++probes) {
-    fast::CompiledFormat& entry = entries_[index];
-    if (entry.format == nullptr) {
-      fast::CompileFormat(format, &entry);
-      return entry;
-    }
-    if (entry.format == format) {
-      if (!fast::IsCompiledFrom(entry, format)) {
-        fast::CompileFormat(format, &entry);
-      }
-      return entry;
-    }
-    index = (index + 1) & (kEntries - 1);
-  }
-  fast::CompileFormat(format, &spare_);
-  return spare_;
-}
 
 #ifdef PLANCOPY_PLAIN_PRIMITIVES
 
@@ -65,10 +39,8 @@ void Destination::Print(const char* format, ...) {
   std::va_list values, again;
   va_start(values, format);
   va_copy(again, values);
-  const fast::CompiledFormat& compiled = formats_.For(format);
   std::size_t room = buffer_.size() - used_;
-  int length =
-      fast::FormatCompiledV(buffer_.data() + used_, room, compiled, values);
+  int length = FormatFieldsV(buffer_.data() + used_, room, format, values);
   if (length < 0) {
     Check(false);
   } else if (static_cast<std::size_t>(length) < room) {
@@ -76,7 +48,7 @@ void Destination::Print(const char* format, ...) {
   } else {
     Flush();
     if (static_cast<std::size_t>(length) < buffer_.size()) {
-      fast::FormatCompiledV(buffer_.data(), buffer_.size(), compiled, again);
+      FormatFieldsV(buffer_.data(), buffer_.size(), format, again);
       used_ = static_cast<std::size_t>(length);
     } else {
       Check(std::vfprintf(stream_, format, again) >= 0);

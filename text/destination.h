@@ -5,26 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "text/primitives_detail.h"
-
 namespace plancopy {
-
-// The templates a destination writes, each read once, found again by
-// where its text lies (templates are string literals) and checked against
-// that text.
-class FormatCache {
- public:
-  FormatCache();
-
-  // The compiled form of `format`.
-  const fast::CompiledFormat& For(const char* format);
-
- private:
-  static constexpr std::size_t kEntries = 64;  // a power of two
-
-  std::vector<fast::CompiledFormat> entries_;
-  fast::CompiledFormat spare_;  // for a format that finds the table full
-};
 
 // Wraps the stream the run opened for the destination; the run closes it,
 // after Flush. Lines are formatted into a large buffer of its own and handed
@@ -52,7 +33,6 @@ class Destination {
   void Write(const char* bytes, std::size_t count);
 
   std::FILE* stream_;
-  FormatCache formats_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;

@@ -304,29 +304,6 @@ char* WriteDecimalPairs(unsigned long magnitude, char* end) {
   return end;
 }
 
-// The same for an int's magnitude, in 32-bit arithmetic, which divides
-// quicker.
-void WriteIntPairs(unsigned int magnitude, char* end) {
-  for (; magnitude >= 100; magnitude /= 100) {
-    const char* pair = kDigitPairs + 2 * (magnitude % 100);
-    *--end = pair[1];
-    *--end = pair[0];
-  }
-  if (magnitude >= 10) {
-    *--end = kDigitPairs[2 * magnitude + 1];
-    *--end = kDigitPairs[2 * magnitude];
-  } else if (magnitude > 0) {
-    *--end = static_cast<char>('0' + magnitude);
-  }
-}
-
-constexpr std::size_t kLongestInt = 11;  // "-2147483648"
-
-Conversion ConversionOf(const CompiledStep& step) {
-  return Conversion{step.leftAligned, step.width, step.precision, step.isLong,
-                    step.type};
-}
-
 // The one pass taken when the output surely fits: the format is walked once
 // and every byte goes straight into the buffer. The lines are short, so
 // bytes are copied one at a time rather than by calls of memcpy and memset.
@@ -368,28 +345,6 @@ class DirectWriter {
     }
   }
 
-  // Writes a compiled format. Its literals and bare %d fit in what the
-  // first check leaves; each other conversion checks its own length against
-  // the room left once the fixed part of the rest is set aside.
-  bool WriteCompiled(const CompiledFormat& compiled, std::va_list* args) {
-    if (Room() < compiled.reserveBefore) return false;
-    for (int i = 0; i < compiled.stepCount; ++i) {
-      const CompiledStep& step = compiled.steps[i];
-      Bytes(compiled.text + step.literalOffset, step.literalLength);
-      if (step.type == '\0') break;
-      if (step.type == 'd' && step.bare) {
-        UncheckedInt(va_arg(*args, int));
-        continue;
-      }
-      reserve_ = step.reserveAfter;
-      const bool written = WriteConversion(ConversionOf(step), args);
-      reserve_ = 0;
-      if (!written) return false;
-    }
-    *next_ = '\0';
-    return true;
-  }
-
   std::size_t Length(const char* buffer) const {
     return static_cast<std::size_t>(next_ - buffer);
   }
@@ -398,30 +353,24 @@ class DirectWriter {
   // A bare %d: the digits are counted first, then written in place. Near
   // the end of the buffer the careful path decides.
   bool BareInt(int value) {
+    constexpr std::size_t kLongestInt = 11;  // "-2147483648"
     if (Room() < kLongestInt) return false;
-    UncheckedInt(value);
-    return true;
-  }
-
-  // The caller has made sure that kLongestInt bytes fit.
-  void UncheckedInt(int value) {
     const auto magnitude = Magnitude<int, unsigned int>(value);
     if (value < 0) *next_++ = '-';
     const std::size_t count = DecimalLength(magnitude);
     if (magnitude == 0) *next_ = '0';
-    WriteIntPairs(magnitude, next_ + count);
+    WriteDecimalPairs(magnitude, next_ + count);
     next_ += count;
+    return true;
   }
 
   static std::size_t DecimalLength(unsigned int magnitude) {
-    if (magnitude < 100000) {
-      if (magnitude < 100) return magnitude < 10 ? 1 : 2;
-      if (magnitude < 10000) return magnitude < 1000 ? 3 : 4;
-      return 5;
+    std::size_t count = 1;
+    for (unsigned int bound = 10; count < 10 && magnitude >= bound;
+         bound *= 10) {
+      ++count;
     }
-    if (magnitude < 10000000) return magnitude < 1000000 ? 6 : 7;
-    if (magnitude < 1000000000) return magnitude < 100000000 ? 8 : 9;
-    return 10;
+    return count;
   }
 
   // The other bare conversions, %s and %c, are read at once.
@@ -433,11 +382,7 @@ class DirectWriter {
     return true;
   }
 
-  // What may still be written, beyond the reserve.
-  std::size_t Room() const {
-    const auto free = static_cast<std::size_t>(last_ - next_);
-    return free > reserve_ ? free - reserve_ : 0;
-  }
+  std::size_t Room() const { return static_cast<std::size_t>(last_ - next_); }
 
   void Repeated(char c, std::size_t count) {
     for (; count > 0; --count) *next_++ = c;
@@ -468,9 +413,8 @@ class DirectWriter {
       return Padded(conversion, text, std::strlen(text));
     }
     char* next = next_;
-    char* const stop = next_ + Room();
     for (; *text != '\0'; ++next, ++text) {
-      if (next == stop) return false;
+      if (next == last_) return false;
       *next = *text;
     }
     next_ = next;
@@ -529,70 +473,9 @@ class DirectWriter {
 
   char* next_;
   char* const last_;
-  // Bytes a conversion must leave free for what follows it.
-  std::size_t reserve_ = 0;
 };
 
 }  // namespace
-
-void CompileFormat(const char* format, CompiledFormat* compiled) {
-  compiled->format = format;
-  compiled->plain = false;
-  compiled->stepCount = 0;
-  compiled->text[0] = '\0';
-  const std::size_t length = std::strlen(format);
-  PlainFormat parsed;
-  if (length > kMaxCompiledFormat || !ParsePlainFormat(format, &parsed) ||
-      parsed.pieceCount > kMaxCompiledSteps) {
-    return;
-  }
-  std::memcpy(compiled->text, format, length + 1);
-  std::size_t fixedAfter = 0;  // the fixed part of the steps after this one
-  for (int i = parsed.pieceCount - 1; i >= 0; --i) {
-    const Piece& piece = parsed.pieces[i];
-    const Conversion conversion = piece.hasConversion
-                                      ? piece.conversion
-                                      : Conversion{false, 0, -1, false, '\0'};
-    CompiledStep& step = compiled->steps[i];
-    step.literalOffset = static_cast<std::uint8_t>(piece.literal - format);
-    step.literalLength = static_cast<std::uint8_t>(piece.literalLength);
-    step.type = conversion.type;
-    step.bare = !conversion.leftAligned && conversion.width == 0 &&
-                conversion.precision < 0 && !conversion.isLong;
-    step.leftAligned = conversion.leftAligned;
-    step.isLong = conversion.isLong;
-    step.width = static_cast<std::int16_t>(conversion.width);
-    step.precision = static_cast<std::int16_t>(conversion.precision);
-    step.reserveAfter = static_cast<std::uint16_t>(fixedAfter);
-    fixedAfter += piece.literalLength;
-    if (step.type == 'd' && step.bare) fixedAfter += kLongestInt;
-  }
-  compiled->reserveBefore = static_cast<std::uint16_t>(fixedAfter);
-  compiled->stepCount = parsed.pieceCount;
-  compiled->plain = true;
-}
-
-bool IsCompiledFrom(const CompiledFormat& compiled, const char* format) {
-  // Only a plain format's text is kept; the others are written from the
-  // text they are given.
-  return compiled.format == format &&
-         (!compiled.plain || std::strcmp(compiled.text, format) == 0);
-}
-
-int FormatCompiledV(char* buffer, std::size_t size,
-                    const CompiledFormat& compiled, std::va_list args) {
-  if (compiled.plain && size > 0) {
-    std::va_list directArgs;
-    va_copy(directArgs, args);
-    DirectWriter direct(buffer, size);
-    const bool written = direct.WriteCompiled(compiled, &directArgs);
-    va_end(directArgs);
-    if (written && direct.Length(buffer) <= static_cast<std::size_t>(INT_MAX)) {
-      return static_cast<int>(direct.Length(buffer));
-    }
-  }
-  return FormatFieldsV(buffer, size, compiled.format, args);
-}
 
 bool IsPlainFormat(const char* format) {
   PlainFormat parsed;
