@@ -1,0 +1,67 @@
+// What moving the lines alone costs, for the benchmark: called as plancopy
+// is, it reads every line of the drawing with the converter's line reader
+// and writes it back unchanged through its destination, into a temporary
+// file that is synced and renamed as a run's is, and reads the library to
+// its end. No record is read, no number is scanned or written.
+//
+//   plancopy_line_copy SOURCE DESTINATION LIBRARY
+//
+// The names are given without their extensions .aex, .sch and .src.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "run/destination_file.h"
+#include "text/destination.h"
+#include "text/line_reader.h"
+#include "text/text.h"
+
+namespace {
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "plancopy_line_copy: %s\n", what.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    return Fail("usage: plancopy_line_copy SOURCE DESTINATION LIBRARY");
+  }
+  const std::string sourceName = std::string(argv[1]) + ".aex";
+  const std::string libraryName = std::string(argv[3]) + ".src";
+  std::FILE* source = std::fopen(sourceName.c_str(), "rb");
+  std::FILE* library = std::fopen(libraryName.c_str(), "rb");
+  if (source == nullptr || library == nullptr) return Fail("cannot read");
+  plancopy::Inputs inputs{};
+  fstat(fileno(source), &inputs.source);
+  fstat(fileno(library), &inputs.library);
+
+  plancopy::DestinationFile file;
+  if (file.Open(std::string(argv[2]) + ".sch", inputs) != nullptr) {
+    return Fail("cannot write");
+  }
+  int error = 0;
+  {
+    plancopy::LineReader sourceLines(source), libraryLines(library);
+    plancopy::Destination destination(file.stream());
+    char line[plancopy::kLineSize];
+    while (plancopy::GetLine(sourceLines, line, plancopy::kLineSize)) {
+      destination.Put(line);
+    }
+    std::size_t length = 0;
+    while (plancopy::NextSignificantPiece(libraryLines, plancopy::kLineSize - 1,
+                                          &length) != nullptr) {
+    }
+    error = destination.Flush();
+  }
+  std::fclose(source);
+  std::fclose(library);
+  if (error != 0 || file.Close() != 0 || file.Replace() != 0) {
+    return Fail("the destination was not written");
+  }
+  return 0;
+}
