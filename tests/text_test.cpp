@@ -135,6 +135,28 @@ TEST(GetLine, CutsThePiecesFgetsCutsWhereverTheyLie) {
   EXPECT_EQ(AllLines(content), expected);
 }
 
+// Pieces of any size, larger than the read-ahead too, end where fgets ends
+// them.
+TEST(ReadPiece, CutsWhereFgetsCutsAtAnySize) {
+  const std::string content =
+      std::string(150000, 'L') + "\nX\n" + std::string(70000, 'M') + "\n";
+  for (int size : {2, 1024, 65536, 65537, 70000, 200000}) {
+    TempFile ours(content), theirs(content);
+    ASSERT_NE(ours.get(), nullptr);
+    ASSERT_NE(theirs.get(), nullptr);
+    LineReader reader(ours.get());
+    std::vector<char> piece(static_cast<std::size_t>(size));
+    Lines got, expected;
+    while (reader.ReadPiece(piece.data(), size) != nullptr) {
+      got.emplace_back(piece.data());
+    }
+    while (std::fgets(piece.data(), size, theirs.get()) != nullptr) {
+      expected.emplace_back(piece.data());
+    }
+    EXPECT_EQ(got, expected) << "pieces of at most " << size - 1;
+  }
+}
+
 // A byte order mark is dropped only at the very start of the file, and the
 // first piece counts from after it. Bytes that only begin a mark are the
 // line's, as are zero bytes among them.

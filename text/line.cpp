@@ -34,16 +34,15 @@ char* LineReader::ReadPiece(char* line, int size) {
   return nullptr;
 }
 
-// The piece's text up to a zero byte it may hold, which is all its readers
-// look at.
+// fgets tells no length: the piece is taken to end at its first zero byte,
+// as far as any of its readers look.
 const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
-  if (room >= sizeof pieceRead_) room = sizeof pieceRead_ - 1;
-  if (ReadPiece(pieceRead_, static_cast<int>(room + 1)) == nullptr) {
+  if (buffer_.size() < room + 1) buffer_.resize(room + 1);
+  if (ReadPiece(buffer_.data(), static_cast<int>(room + 1)) == nullptr) {
     return nullptr;
   }
-  *length = std::strlen(pieceRead_);
-  if (*length == 0) *length = 1;  // a piece that starts with a zero byte
-  return pieceRead_;
+  *length = std::max<std::size_t>(std::strlen(buffer_.data()), 1);
+  return buffer_.data();
 }
 
 #else
@@ -106,6 +105,7 @@ bool LineReader::ReadMoreBehind() {
 // that every piece is one run of the buffer.
 const char* LineReader::NextBufferedPiece(std::size_t room,
                                           std::size_t* length) {
+  if (room > buffer_.size()) buffer_.resize(room);
   std::size_t available = end_ - begin_;
   const void* lineEnd =
       std::memchr(buffer_.data() + begin_, '\n', std::min(available, room));
@@ -191,6 +191,13 @@ const char* NextSignificantPiece(LineReader& input, std::size_t room,
 }
 
 char* GetLine(LineReader& input, char* line, int size) {
+#ifdef PLANCOPY_PLAIN_PRIMITIVES
+  // fgets reads into the line itself, bytes after a zero byte included.
+  while (input.ReadPiece(line, size) != nullptr) {
+    if (IsSignificant(line)) return line;
+  }
+  return nullptr;
+#else
   std::size_t length = 0;
   const char* piece =
       NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
@@ -198,6 +205,7 @@ char* GetLine(LineReader& input, char* line, int size) {
   std::memcpy(line, piece, length);
   line[length] = '\0';
   return line;
+#endif
 }
 
 char* StrPurge(char* text) {

@@ -60,13 +60,11 @@ class LineReader {
   ReadFailure* shared_ = &own_;
   int error_ = 0;
   bool atStart_ = true;
-  // Read ahead in large pieces; the lines are cut out of it.
+  // Read ahead in large pieces; the lines are cut out of it. It grows for a
+  // piece larger than itself. (Built plain, it is where NextPiece reads.)
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   int pendingError_ = 0;  // of a read that failed after handing some bytes
-#ifdef PLANCOPY_PLAIN_PRIMITIVES
-  char pieceRead_[1024];  // where NextPiece reads with fgets
-#endif
 };
 
 }  // namespace plancopy
