@@ -71,8 +71,7 @@ bool IndexedLookup::ScanOneLine() {
   // passed over on their first character, uncopied.
   if (piece[0] != '\'' && !index_.HasWaiting()) return true;
   char line[kLineSize];
-  std::memcpy(line, piece, length);
-  line[length] = '\0';
+  CopyPiece(line, piece, length);
   if (line[0] == '\'') {
     StrPurge(line);  // a name line starts with its quote: nothing to skip
     lastNameLength_ = FoldInPlace(line);

@@ -56,9 +56,7 @@ char* LineReader::ReadPiece(char* line, int size) {
   std::size_t length = 0;
   const char* piece = NextPiece(static_cast<std::size_t>(size - 1), &length);
   if (piece == nullptr) return nullptr;
-  std::memcpy(line, piece, length);
-  line[length] = '\0';
-  return line;
+  return CopyPiece(line, piece, length);
 }
 
 const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
@@ -202,10 +200,14 @@ char* GetLine(LineReader& input, char* line, int size) {
   const char* piece =
       NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
   if (piece == nullptr) return nullptr;
+  return CopyPiece(line, piece, length);
+#endif
+}
+
+char* CopyPiece(char* line, const char* piece, std::size_t length) {
   std::memcpy(line, piece, length);
   line[length] = '\0';
   return line;
-#endif
 }
 
 char* StrPurge(char* text) {

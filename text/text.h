@@ -24,6 +24,10 @@ char* GetLine(LineReader& input, char* line, int size);
 const char* NextSignificantPiece(LineReader& input, std::size_t room,
                                  std::size_t* length);
 
+// Copies the `length` bytes of a piece into `line`, zero-terminated;
+// returns `line`.
+char* CopyPiece(char* line, const char* piece, std::size_t length);
+
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
 // blanks stay in the buffer. A blank is a non-zero byte whose signed value is
 // at most 32 (so 0x80-0xFF count as blanks). Returns the first kept character.
