@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "run/run.h"
+#include "run/standard_descriptors.h"
 #include "text/messages.h"
 
 namespace plancopy {
@@ -69,7 +71,11 @@ int Convert(char** baseNames, const RunSettings& settings, Messages& messages) {
 }  // namespace
 
 int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
+  ClosedAtStart closed;
+  if (!FillClosedStandardDescriptors(&closed)) return -1;
   Messages messages(stdout);
+  // What was written to the stand-in was lost all the same.
+  if (closed.output) messages.KeepFailure(EBADF);
   if (argc == 2 && IsOption(argv[1], "-h", "--help")) {
     messages.Text(kHelp);
     return messages.Finish() ? 0 : -1;

@@ -38,6 +38,12 @@ class Messages {
   // fail the run.
   void Warning(const char* name, const char* reason);
 
+  // Counts the messages as lost for `error` from the start, as when
+  // standard output was closed.
+  void KeepFailure(int error) {
+    if (error_ == 0) error_ = error;
+  }
+
   // Flushes the messages. Returns false, after its reason, when a write of
   // them or the flush failed.
   bool Finish();
