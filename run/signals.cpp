@@ -5,7 +5,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace plancopy {
 
@@ -19,14 +21,30 @@ char temporaryFile[kTemporaryFiles][PATH_MAX];
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Async-signal-safe calls only. The signal stays blocked until the handler
-// returns, and then ends the process with its default action.
-void RemoveTemporaryFileAndEnd(int number) {
+// Async-signal-safe calls only.
+void RemoveTemporaryFiles() {
   for (int slot = 0; slot < kTemporaryFiles; ++slot) {
     if (temporaryFileKnown[slot]) unlink(temporaryFile[slot]);
   }
+}
+
+// The signal stays blocked until the handler returns, and then ends the
+// process with its default action.
+void RemoveTemporaryFilesAndEnd(int number) {
+  RemoveTemporaryFiles();
   signal(number, SIG_DFL);
   raise(number);
+}
+
+// What a run cannot go on without; the program has no exceptions to carry
+// it further. Files with no name vanish with the process by themselves.
+void RemoveTemporaryFilesAndEndOutOfMemory() {
+  RemoveTemporaryFiles();
+  std::fflush(stdout);
+  static const char kReason[] = "plancopy: out of memory\n";
+  ssize_t written = write(STDERR_FILENO, kReason, sizeof kReason - 1);
+  static_cast<void>(written);  // nothing more can be told
+  _exit(255);
 }
 
 void EndingSignals(sigset_t* set) {
@@ -37,6 +55,7 @@ void EndingSignals(sigset_t* set) {
 }  // namespace
 
 void HandleSignals() {
+  std::set_new_handler(RemoveTemporaryFilesAndEndOutOfMemory);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   for (int number : kEndingSignals) {
@@ -44,7 +63,7 @@ void HandleSignals() {
     if (sigaction(number, nullptr, &action) != 0) continue;
     if (action.sa_handler == SIG_IGN) continue;
     action = {};
-    action.sa_handler = RemoveTemporaryFileAndEnd;
+    action.sa_handler = RemoveTemporaryFilesAndEnd;
     EndingSignals(&action.sa_mask);  // one removal at a time
     sigaction(number, &action, nullptr);
   }

@@ -7,8 +7,10 @@ namespace plancopy {
 
 // Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
 // makes a write fail instead of ending the run, and lets SIGINT, SIGTERM and
-// SIGHUP remove the temporary file before they end it as they would have.
-// A signal that was ignored at start stays ignored (as under nohup).
+// SIGHUP remove the temporary files before they end it as they would have.
+// A signal that was ignored at start stays ignored (as under nohup). Memory
+// that cannot be had ends the run too, after its temporary files, with
+// "plancopy: out of memory" and the status 255.
 void HandleSignals();
 
 // Holds SIGINT, SIGTERM and SIGHUP while it lives, so that a temporary file
