@@ -1,10 +1,14 @@
 #include "run/destination_file.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +20,7 @@ namespace plancopy {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the system itself follows
+constexpr int kNamingTries = 100;
 
 // A file's folder (with its final "/", empty for the current folder) and its
 // name in that folder.
@@ -31,52 +36,77 @@ Place PlaceOf(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-bool ReadLink(const std::string& path, std::string* target) {
+const char* FolderPath(const std::string& folder) {
+  return folder.empty() ? "." : folder.c_str();
+}
+
+// Returns 0, or the error number.
+int ReadLink(const std::string& path, std::string* target) {
   std::vector<char> buffer(PATH_MAX);
   ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
-  if (length <= 0 || static_cast<std::size_t>(length) == buffer.size()) {
-    return false;
-  }
+  if (length < 0) return LastError();
+  if (static_cast<std::size_t>(length) == buffer.size()) return ENAMETOOLONG;
+  if (length == 0) return ENOENT;
   target->assign(buffer.data(), static_cast<std::size_t>(length));
-  return true;
+  return 0;
 }
 
 // Follows the chain of symbolic links that `path` names to the file it ends
-// at, which may not exist yet. False when the chain cannot be followed (a
-// path through a regular file, a loop...): writing in place tells why.
-bool FollowLinks(const std::string& path, Place* target) {
+// at, which may not exist yet. Returns 0, or the error number of why the
+// chain cannot be followed (a path through a regular file, a loop, a name
+// too long...).
+int FollowLinks(const std::string& path, Place* target) {
   std::string current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
     struct stat status;
-    bool exists = lstat(current.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT) return false;
-    if (!exists || !S_ISLNK(status.st_mode)) {
+    if (lstat(current.c_str(), &status) != 0) {
+      if (errno != ENOENT) return LastError();
       *target = PlaceOf(current);
-      return true;
+      return 0;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      *target = PlaceOf(current);
+      return 0;
     }
     std::string link;
-    if (!ReadLink(current, &link)) return false;
+    int error = ReadLink(current, &link);
+    if (error != 0) return error;
     current = link[0] == '/' ? link : PlaceOf(current).folder + link;
   }
-  return false;
+  return ELOOP;
 }
 
-// The longest name `folder` takes; -1 when that cannot be told, as for a
-// folder that does not exist.
+// The longest name `folder` takes, or -1 with errno set when that cannot be
+// told, as for a folder that does not exist.
 long NameMax(const std::string& folder) {
   errno = 0;
-  long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  long longest = pathconf(FolderPath(folder), _PC_NAME_MAX);
   if (longest < 0 && errno == 0) return LONG_MAX;  // no limit
   return longest;
 }
 
-// The pattern mkstemp fills in: ".plancopy-XXXXXX", shortened to fit the
-// folder's names; empty when not even the six letters it replaces fit.
+// The pattern of a temporary name, ".plancopy-XXXXXX", shortened to fit the
+// folder's names; empty when not even the six letters that vary fit.
 std::string TemporaryName(long nameMax) {
   const std::string prefix = ".plancopy-", unique = "XXXXXX";
   if (nameMax < static_cast<long>(unique.size())) return "";
   std::size_t room = static_cast<std::size_t>(nameMax) - unique.size();
   return prefix.substr(0, std::min(prefix.size(), room)) + unique;
+}
+
+// Replaces the pattern's final "XXXXXX" with random letters.
+void FillInRandomLetters(std::string* name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[6] = {};
+  if (getrandom(random, sizeof random, 0) != sizeof random) {
+    for (unsigned char& byte : random)
+      byte = static_cast<unsigned char>(rand());
+  }
+  std::size_t start = name->size() - sizeof random;
+  for (std::size_t i = 0; i < sizeof random; ++i) {
+    (*name)[start + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+  }
 }
 
 // A new file can take the place of `old` and keep what the user has when
@@ -108,6 +138,11 @@ bool KeepAttributes(int descriptor, const struct stat* old) {
   return fchmod(descriptor, old->st_mode & 07777) == 0;
 }
 
+// The file system or the kernel cannot make a file without a name.
+bool RefusesUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 bool IsSameFile(const struct stat& first, const struct stat& second) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -128,42 +163,43 @@ const char* SameFileAsAnInput(const std::string& name, const Inputs& inputs) {
   return nullptr;
 }
 
-// The file a name ends at, through its links; false when it cannot be told.
+bool SameFolder(const std::string& first, const std::string& second) {
+  struct stat one, other;
+  if (stat(FolderPath(first), &one) == 0 &&
+      stat(FolderPath(second), &other) == 0) {
+    return IsSameFile(one, other);
+  }
+  return first == second;
+}
+
+// Whether two names end at the same file through their links, even where
+// that file does not exist yet: the same folder and the same final name.
 bool SameTarget(const std::string& first, const std::string& second) {
   struct stat one, other;
   if (stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0) {
     return IsSameFile(one, other);
   }
   Place firstTarget, secondTarget;
-  return FollowLinks(first, &firstTarget) &&
-         FollowLinks(second, &secondTarget) &&
-         firstTarget.Path() == secondTarget.Path();
+  return FollowLinks(first, &firstTarget) == 0 &&
+         FollowLinks(second, &secondTarget) == 0 &&
+         firstTarget.name == secondTarget.name &&
+         SameFolder(firstTarget.folder, secondTarget.folder);
 }
 
-int CopyStream(std::FILE* from, std::FILE* to) {
+// Copies what `descriptor` holds, from its start, to `to`.
+int CopyDescriptor(int descriptor, std::FILE* to) {
   std::vector<char> buffer(1 << 16);
-  std::size_t count;
-  while ((count = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
-    if (std::fwrite(buffer.data(), 1, count, to) != count) return LastError();
+  off_t offset = 0;
+  for (;;) {
+    ssize_t count = pread(descriptor, buffer.data(), buffer.size(), offset);
+    if (count < 0) return LastError();
+    if (count == 0) return 0;
+    auto length = static_cast<std::size_t>(count);
+    if (std::fwrite(buffer.data(), 1, length, to) != length) {
+      return LastError();
+    }
+    offset += count;
   }
-  return std::ferror(from) ? LastError() : 0;
-}
-
-// Copies the finished file into the target, emptied first, as writing in
-// place would have left it.
-int CopyInPlace(const std::string& from, const std::string& to) {
-  std::FILE* source = std::fopen(from.c_str(), "rb");
-  if (source == nullptr) return LastError();
-  std::FILE* target = std::fopen(to.c_str(), "w");
-  if (target == nullptr) {
-    int error = LastError();
-    std::fclose(source);
-    return error;
-  }
-  int error = CopyStream(source, target);
-  int closeError = CloseWritten(target, false);
-  std::fclose(source);
-  return error != 0 ? error : closeError;
 }
 
 }  // namespace
@@ -176,7 +212,8 @@ const char* RefusalOf(const std::string& name, const Inputs& inputs,
     return "is the same file as the destination";
   }
   Place target;
-  if (!FollowLinks(name, &target)) return std::strerror(ELOOP);
+  int error = FollowLinks(name, &target);
+  if (error != 0) return std::strerror(error);
   struct stat status;
   if (stat(target.Path().c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
@@ -186,72 +223,83 @@ const char* RefusalOf(const std::string& name, const Inputs& inputs,
     return nullptr;
   }
   if (errno != ENOENT) return std::strerror(LastError());
-  const std::string folder = target.folder.empty() ? "." : target.folder;
-  if (access(folder.c_str(), W_OK) != 0) return std::strerror(LastError());
+  if (access(FolderPath(target.folder), W_OK) != 0) {
+    return std::strerror(LastError());
+  }
   return nullptr;
-}
-
-DestinationFile::~DestinationFile() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  RemoveTemporary();
 }
 
 const char* DestinationFile::Open(const std::string& name,
                                   const Inputs& inputs) {
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
-  if (OpenTemporary(name)) return nullptr;
-  return OpenInPlace(name);
-}
-
-// False when the destination is to be written in place: it cannot be
-// replaced keeping what the user has, or no file can be created beside it.
-bool DestinationFile::OpenTemporary(const std::string& name) {
   Place target;
-  if (!FollowLinks(name, &target) || target.name.empty()) return false;
-  long nameMax = NameMax(target.folder);
-  if (nameMax < 0) return false;
+  int error = FollowLinks(name, &target);
+  if (error != 0) return std::strerror(error);
+  if (target.name.empty()) return OpenInPlace(name);
   struct stat old;
-  if (lstat(target.Path().c_str(), &old) == 0) {
-    if (!CanReplace(target.Path(), old)) return false;
-    if (!CreateTemporary(target.folder, nameMax, &old)) return false;
-  } else {
-    if (errno != ENOENT) return false;
-    // A new name too long for its folder is refused in place, as always.
-    if (target.name.size() > static_cast<std::size_t>(nameMax)) return false;
-    if (!CreateTemporary(target.folder, nameMax, nullptr)) return false;
+  bool exists = lstat(target.Path().c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return std::strerror(LastError());
+  if (exists && !CanReplace(target.Path(), old)) return OpenInPlace(name);
+  long nameMax = NameMax(target.folder);
+  if (nameMax < 0) return std::strerror(LastError());
+  // The new file's name is given only at the end: it must fit now.
+  if (target.name.size() > static_cast<std::size_t>(nameMax)) {
+    return std::strerror(ENAMETOOLONG);
   }
+  folder_ = target.folder;
   targetPath_ = target.Path();
-  return true;
+  error = CreateNewFile(nameMax, exists ? &old : nullptr);
+  if (error == 0) return nullptr;
+  // A folder this user may not add to: the destination itself may still
+  // be written, as it always could.
+  if (error == EACCES || error == EPERM) return OpenInPlace(name);
+  return std::strerror(error);
 }
 
-bool DestinationFile::CreateTemporary(const std::string& folder, long nameMax,
-                                      const struct stat* old) {
+// Returns 0, EPERM when the new file cannot get what the old one has (so
+// that the destination is written in place), or the error number of why no
+// new file can be made.
+int DestinationFile::CreateNewFile(long nameMax, const struct stat* old) {
+  nameMax_ = nameMax;
+  descriptor_ = open(FolderPath(folder_), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor_ < 0) {
+    int error = LastError();
+    if (!RefusesUnnamedFiles(error)) return error;
+    error = CreateNamedFile(nameMax);
+    if (error != 0) return error;
+  }
+  if (KeepAttributes(descriptor_, old)) stream_ = fdopen(descriptor_, "w");
+  if (stream_ == nullptr) {
+    int error = LastError();
+    close(descriptor_);
+    descriptor_ = -1;
+    Discard();
+    return error == ENOMEM ? error : EPERM;
+  }
+  return 0;
+}
+
+// The file with a temporary name that file systems without unnamed files
+// get instead; returns 0 or the error number.
+int DestinationFile::CreateNamedFile(long nameMax) {
   std::string name = TemporaryName(nameMax);
-  if (name.empty()) return false;
-  std::string pattern = folder + name;
+  if (name.empty()) return ENAMETOOLONG;
+  std::string pattern = folder_ + name;
   std::vector<char> path(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
-  int descriptor;
-  {
-    // No signal may come between the file's creation and its record.
-    HeldSignals held;
-    descriptor = mkstemp(path.data());
-    if (descriptor < 0) return false;
-    record_ = RememberTemporaryFile(path.data());
-    if (record_ < 0) {
-      unlink(path.data());
-      close(descriptor);
-      return false;
-    }
+  // No signal may come between the file's creation and its record.
+  HeldSignals held;
+  descriptor_ = mkstemp(path.data());
+  if (descriptor_ < 0) return LastError();
+  record_ = RememberTemporaryFile(path.data());
+  if (record_ < 0) {
+    unlink(path.data());
+    close(descriptor_);
+    descriptor_ = -1;
+    return ENAMETOOLONG;
   }
   temporaryPath_ = path.data();
-  if (KeepAttributes(descriptor, old)) stream_ = fdopen(descriptor, "w");
-  if (stream_ == nullptr) {
-    close(descriptor);
-    RemoveTemporary();
-    return false;
-  }
-  return true;
+  return 0;
 }
 
 const char* DestinationFile::OpenInPlace(const std::string& name) {
@@ -260,37 +308,92 @@ const char* DestinationFile::OpenInPlace(const std::string& name) {
 }
 
 int DestinationFile::Close() {
-  int error = CloseWritten(stream_, !temporaryPath_.empty());
-  stream_ = nullptr;
-  return error;
+  if (!IsNew()) {
+    int error = CloseWritten(stream_, false);
+    stream_ = nullptr;
+    return error;
+  }
+  if (std::fflush(stream_) != 0) return LastError();
+  if (std::ferror(stream_)) return EIO;  // its writer kept the reason
+  if (fsync(descriptor_) != 0) return LastError();
+  return 0;
+}
+
+// Links the unnamed file into its folder under a temporary name, the
+// signal handler knowing it. Returns 0 or the error number.
+int DestinationFile::GiveName() {
+  if (!temporaryPath_.empty()) return 0;
+  std::string name = TemporaryName(nameMax_);
+  if (name.empty()) return ENAMETOOLONG;
+  std::string descriptorPath = "/proc/self/fd/" + std::to_string(descriptor_);
+  HeldSignals held;
+  for (int tries = 0; tries < kNamingTries; ++tries) {
+    FillInRandomLetters(&name);
+    std::string path = folder_ + name;
+    record_ = RememberTemporaryFile(path.c_str());
+    if (record_ < 0) return ENAMETOOLONG;
+    int linked = linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD,
+                        path.c_str(), AT_SYMLINK_FOLLOW);
+    // Without /proc, the system may still link the descriptor itself.
+    if (linked != 0 && errno == ENOENT) {
+      linked = linkat(descriptor_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    }
+    if (linked == 0) {
+      temporaryPath_ = path;
+      return 0;
+    }
+    int error = LastError();
+    ForgetTemporaryFile(record_);
+    record_ = -1;
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
 }
 
 int DestinationFile::Replace() {
-  if (temporaryPath_.empty()) return 0;
-  int error = TakeTargetsPlace();
-  RemoveTemporary();
-  return error;
-}
-
-// Where the system refuses the rename (a target mounted on its own, say),
-// the target is written in place after all.
-int DestinationFile::TakeTargetsPlace() {
+  if (!IsNew()) return 0;
+  int error = GiveName();
+  if (error != 0) return error;
   {
     HeldSignals held;
     if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0) {
       ForgetTemporaryFile(record_);
+      record_ = -1;
       temporaryPath_.clear();
+      Discard();
       return 0;
     }
   }
-  return CopyInPlace(temporaryPath_, targetPath_);
+  // Where the system refuses the rename (a target mounted on its own, say),
+  // the target is written in place after all.
+  error = CopyInPlace();
+  Discard();
+  return error;
 }
 
-void DestinationFile::RemoveTemporary() {
+// Copies the finished file into the target, emptied first, as writing in
+// place would have left it.
+int DestinationFile::CopyInPlace() {
+  std::FILE* target = std::fopen(targetPath_.c_str(), "w");
+  if (target == nullptr) return LastError();
+  int error = CopyDescriptor(descriptor_, target);
+  int closeError = CloseWritten(target, false);
+  return error != 0 ? error : closeError;
+}
+
+void DestinationFile::Discard() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);  // closes the new file's descriptor too
+    descriptor_ = -1;
+    stream_ = nullptr;
+  }
+  if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
   if (temporaryPath_.empty()) return;
   HeldSignals held;
   unlink(temporaryPath_.c_str());
   ForgetTemporaryFile(record_);
+  record_ = -1;
   temporaryPath_.clear();
 }
 

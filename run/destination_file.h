@@ -16,17 +16,20 @@ struct Inputs {
   struct stat library;
 };
 
-// The destination is written to a new temporary file in the folder of the
-// final target (its symbolic links followed), which takes the target's place
-// only once the conversion is complete: a run that fails or is stopped
-// leaves the old destination as it was. Where a new file could not keep what
-// the user has (the target is no regular file, has several names or another
-// owner, or no file can be created beside it), the destination is written in
-// place, emptied at the start.
+// The destination is written to a new file in the folder of the final
+// target (its symbolic links followed), which takes the target's place only
+// once the conversion is complete: a run that fails or is stopped leaves the
+// old destination as it was. The new file has no name until just before it
+// takes its place, so that not even a killed run leaves it behind; where the
+// file system cannot make such a file, it gets a hidden temporary name
+// instead. Where a new file could not keep what the user has (the target is
+// no regular file, has several names, another owner or a group the new file
+// cannot get, or the folder takes no new file from this user), the
+// destination is written in place, emptied at the start.
 class DestinationFile {
  public:
   DestinationFile() = default;
-  ~DestinationFile();  // removes a temporary file left unfinished
+  ~DestinationFile() { Discard(); }
   DestinationFile(const DestinationFile&) = delete;
   DestinationFile& operator=(const DestinationFile&) = delete;
 
@@ -36,24 +39,34 @@ class DestinationFile {
 
   std::FILE* stream() const { return stream_; }
 
-  // Closes the stream; a temporary file is synced to disk first. Returns 0,
-  // or the system's error number of the first step that failed.
+  // Whether a new file is to take the target's place (not written in place).
+  bool IsNew() const { return descriptor_ >= 0; }
+  // The target's folder, with its final "/"; empty for the current one.
+  const std::string& folder() const { return folder_; }
+
+  // Ends the writing: a new file is synced to disk and stays open for
+  // Replace, a destination written in place is closed. Returns 0, or the
+  // system's error number of the first step that failed.
   int Close();
-  // Lets the closed temporary file take the target's place (nothing to do
-  // for a destination written in place). Returns 0, or the error number.
+  // Lets the closed new file take the target's place (nothing to do for a
+  // destination written in place). Returns 0, or the error number.
   int Replace();
+  // Removes a new file that did not take its place, at once.
+  void Discard();
 
  private:
-  bool OpenTemporary(const std::string& name);
-  bool CreateTemporary(const std::string& folder, long nameMax,
-                       const struct stat* old);
+  int CreateNewFile(long nameMax, const struct stat* old);
+  int CreateNamedFile(long nameMax);
   const char* OpenInPlace(const std::string& name);
-  int TakeTargetsPlace();
-  void RemoveTemporary();
+  int GiveName();
+  int CopyInPlace();
 
   std::FILE* stream_ = nullptr;
-  std::string temporaryPath_;  // empty when written in place
-  int record_ = -1;            // of its name, for the signal handler
+  int descriptor_ = -1;        // of a new file, until it takes its place
+  std::string temporaryPath_;  // its name, once it has one
+  int record_ = -1;            // of that name, for the signal handler
+  long nameMax_ = 0;           // the longest name the folder takes
+  std::string folder_;
   std::string targetPath_;
 };
 

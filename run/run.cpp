@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "records/records.h"
 #include "run/destination_file.h"
+#include "run/folders.h"
 #include "run/signals.h"
 #include "text/destination.h"
 #include "text/last_error.h"
@@ -117,18 +119,48 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
   return false;
 }
 
-// Opens the symbol library, writes it in full and closes it; returns 0 or
-// the error number of the first step that failed. Only a finished
-// conversion gets here, so a library written in place is never emptied for
-// nothing.
-int WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
-                 const Inputs& inputs) {
-  if (file.Open(symbols.fileName(), inputs) != nullptr) return LastError();
+// Opens the symbol library and writes it in full; returns nullptr, or the
+// reason of the first step that failed. Only a finished conversion gets
+// here, so a library written in place is never emptied for nothing.
+const char* WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
+                         const Inputs& inputs) {
+  const char* refusal = file.Open(symbols.fileName(), inputs);
+  if (refusal != nullptr) return refusal;
   Destination writer(file.stream());
   symbols.Write(writer);
   int writeError = writer.Flush();
   int closeError = file.Close();
-  return writeError != 0 ? writeError : closeError;
+  int error = writeError != 0 ? writeError : closeError;
+  return error != 0 ? std::strerror(error) : nullptr;
+}
+
+bool Synced(const LockedFolders& folders, Messages& messages) {
+  std::string failed;
+  int error = folders.Sync(&failed);
+  if (error == 0) return true;
+  messages.Warning(failed.c_str(), std::strerror(error));
+  return false;
+}
+
+// Lets the finished files take their places: the drawing first, then its
+// symbol library, which stays as it was when the drawing could not be put
+// in place. Another run replacing the same files waits for the end, and no
+// signal comes between the renames. Returns false, after telling why, when
+// the folders could not be synced.
+bool PutInPlace(DestinationFile& destination, DestinationFile* cache,
+                int* destinationError, const char** cacheReason,
+                Messages& messages) {
+  std::vector<std::string> folders;
+  if (destination.IsNew()) folders.push_back(destination.folder());
+  if (cache != nullptr && cache->IsNew()) folders.push_back(cache->folder());
+  LockedFolders locked(folders);
+  HeldSignals held;
+  *destinationError = destination.Replace();
+  if (*destinationError != 0 || cache == nullptr)
+    return Synced(locked, messages);
+  int cacheError = cache->Replace();
+  if (cacheError != 0) *cacheReason = std::strerror(cacheError);
+  return Synced(locked, messages);
 }
 
 // Opens the three files, converts, and lets the new destination take the
@@ -177,22 +209,24 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   DestinationFile cache;
-  int cacheError = 0;
+  const char* cacheReason = nullptr;
   if (symbols && outcome.Succeeded()) {
-    cacheError = WriteSymbols(*symbols, cache, inputs);
+    cacheReason = WriteSymbols(*symbols, cache, inputs);
   }
-  if (outcome.Succeeded() && cacheError == 0) {
-    // No signal comes between the two renames.
-    HeldSignals held;
-    if (symbols) cacheError = cache.Replace();
-    if (cacheError == 0) outcome.writeError = destination.Replace();
+  bool synced = true;
+  if (outcome.Succeeded() && cacheReason == nullptr) {
+    synced = PutInPlace(destination, symbols ? &cache : nullptr,
+                        &outcome.writeError, &cacheReason, messages);
   }
+  // Gone before the reasons, so that a full disk they share can take them.
+  destination.Discard();
+  cache.Discard();
   ReportFailures(outcome, files, messages);
-  if (cacheError != 0) {
+  if (cacheReason != nullptr) {
     messages.AboutFile(symbols->fileName().c_str(), "impossible a ecrire",
-                       std::strerror(cacheError));
+                       cacheReason);
   }
-  return outcome.Succeeded() && cacheError == 0 ? 0 : -1;
+  return outcome.Succeeded() && cacheReason == nullptr && synced ? 0 : -1;
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader =
@@ -156,6 +158,30 @@ void BackgroundRun::Feed(const std::string& text) {
 
 void BackgroundRun::Signal(int number) {
   if (child_ > 0) kill(child_, number);
+}
+
+bool BackgroundRun::HoldsNewFile(const ScratchDir& folder) const {
+  // A file made without a name shows in the folder as "#" and its number.
+  const std::string unnamed = folder.path() + "/#";
+  const std::string named = folder.path() + "/.plancopy-";
+  std::string descriptors = "/proc/" + std::to_string(child_) + "/fd";
+  for (const std::string& entry : ScratchDir::ListOf(descriptors)) {
+    std::vector<char> target(4096);
+    std::string link = descriptors + "/" + entry;
+    ssize_t length = readlink(link.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) continue;
+    std::string path(target.data(), static_cast<std::size_t>(length));
+    if (path.rfind(unnamed, 0) == 0 || path.rfind(named, 0) == 0) return true;
+  }
+  return false;
+}
+
+bool BackgroundRun::WaitForNewFile(const ScratchDir& folder) const {
+  for (int tries = 0; tries < 2000; ++tries) {
+    if (HoldsNewFile(folder)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 RunResult BackgroundRun::Wait() {

@@ -70,6 +70,11 @@ class BackgroundRun {
 
   void Feed(const std::string& text);
   void Signal(int number);
+  // Waits until the run holds a new file in `folder` (named or not): it has
+  // then set up its signals. False when none shows within ten seconds.
+  bool WaitForNewFile(const ScratchDir& folder) const;
+  // Whether it holds one now.
+  bool HoldsNewFile(const ScratchDir& folder) const;
   // Closes standard input and waits for the end.
   RunResult Wait();
 

@@ -38,23 +38,6 @@ void WriteFilesWithPipedDrawing(const ScratchDir& dir) {
   ASSERT_EQ(symlink("/dev/stdin", dir.File("a.aex").c_str()), 0);
 }
 
-bool HasTemporaryFile(const ScratchDir& dir) {
-  for (const std::string& name : dir.List()) {
-    if (name.rfind(".plancopy-", 0) == 0) return true;
-  }
-  return false;
-}
-
-// The run has created its temporary file, and so set up its signals, once
-// it shows in the folder.
-bool WaitForTemporaryFile(const ScratchDir& dir) {
-  for (int tries = 0; tries < 2000; ++tries) {
-    if (HasTemporaryFile(dir)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 struct stat StatusOf(const std::string& path) {
   struct stat status = {};
   EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
@@ -68,15 +51,13 @@ TEST(Replace, AStoppedRunLeavesTheOldDestination) {
     WriteFilesWithPipedDrawing(dir);
     BackgroundRun run(dir, {"a", "b", "c"});
     run.Feed(kDrawing);  // and then the drawing waits for more
-    ASSERT_TRUE(WaitForTemporaryFile(dir));
+    ASSERT_TRUE(run.WaitForNewFile(dir));
     run.Signal(number);
     RunResult result = run.Wait();
     EXPECT_EQ(result.signal, number);
     EXPECT_EQ(dir.Read("b.sch"), kOld);
-    // Nothing can remove the temporary file when the run is killed.
-    if (number != SIGKILL) {
-      EXPECT_EQ(dir.List(), kInputsAndDestination);
-    }
+    // The new file has no name yet: not even SIGKILL leaves it behind.
+    EXPECT_EQ(dir.List(), kInputsAndDestination);
   }
 }
 
@@ -87,7 +68,7 @@ TEST(Replace, AStoppedModernRunLeavesBothOldFiles) {
   dir.Write("b-cache.lib", "the old symbols\n");
   BackgroundRun run(dir, {"--modern", "a", "b", "c"});
   run.Feed(kDrawing);
-  ASSERT_TRUE(WaitForTemporaryFile(dir));
+  ASSERT_TRUE(run.WaitForNewFile(dir));
   run.Signal(SIGTERM);
   EXPECT_EQ(run.Wait().signal, SIGTERM);
   EXPECT_EQ(dir.Read("b.sch"), kOld);
@@ -103,7 +84,7 @@ TEST(Replace, ASignalIgnoredAtStartStaysIgnored) {
   options.ignoredSignal = SIGHUP;
   BackgroundRun run(dir, {"a", "b", "c"}, options);
   run.Feed(kDrawing);
-  ASSERT_TRUE(WaitForTemporaryFile(dir));
+  ASSERT_TRUE(run.WaitForNewFile(dir));
   run.Signal(SIGHUP);
   RunResult result = run.Wait();
   EXPECT_EQ(result.signal, 0);
@@ -175,7 +156,7 @@ TEST(Replace, ARefusedRenameLeavesNoTemporaryFile) {
   WriteFilesWithPipedDrawing(dir);
   BackgroundRun run(dir, {"a", "b", "c"});
   run.Feed(kDrawing);
-  ASSERT_TRUE(WaitForTemporaryFile(dir));
+  ASSERT_TRUE(run.WaitForNewFile(dir));
   ASSERT_EQ(unlink(dir.File("b.sch").c_str()), 0);
   ASSERT_EQ(mkdir(dir.File("b.sch").c_str(), 0700), 0);
   dir.Write("b.sch/kept", kOld);

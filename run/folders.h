@@ -1,0 +1,34 @@
+// The folders new files take their places in: locked against another run
+// while they do, and synced once they have.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plancopy {
+
+// Locks each folder of `folders` (names with their final "/", empty for the
+// current folder) while it lives, each folder once, in one fixed order, so
+// that two runs replacing files in the same folders neither mix their files
+// nor wait on each other. The lock is advisory (flock): it binds runs of
+// this program. A folder that cannot be opened is left unlocked.
+class LockedFolders {
+ public:
+  explicit LockedFolders(const std::vector<std::string>& folders);
+  ~LockedFolders();
+  LockedFolders(const LockedFolders&) = delete;
+  LockedFolders& operator=(const LockedFolders&) = delete;
+
+  // Syncs every folder to disk, so that the renames into them last.
+  // Returns 0, or the first failure's error number and its folder's name.
+  int Sync(std::string* failedFolder) const;
+
+ private:
+  struct Folder {
+    std::string name;
+    int descriptor;
+  };
+  std::vector<Folder> folders_;
+};
+
+}  // namespace plancopy
