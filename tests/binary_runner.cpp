@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -65,6 +66,28 @@ std::vector<std::string> ScratchDir::ListOf(const std::string& path) {
   return names;
 }
 
+void GiveToUnprivilegedUser(const ScratchDir& dir) {
+  if (geteuid() != 0) return;
+  std::string command = "chown -R " + std::to_string(kUnprivilegedId) + ":" +
+                        std::to_string(kUnprivilegedId) + " '" + dir.path() +
+                        "'";
+  if (std::system(command.c_str()) != 0) std::abort();
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 int OpenCapture(const std::string& name) {
@@ -78,6 +101,12 @@ int OpenOutput(const std::string& captureName, int closedPipe,
   return OpenCapture(captureName);
 }
 
+void SetLimit(int resource, long value) {
+  if (value < 0) return;
+  rlimit limit = {static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  if (setrlimit(resource, &limit) != 0) _exit(125);
+}
+
 // In the child: the standard streams and limits `options` ask for, and
 // signals as a shell would hand them to a program it starts.
 void SetUpChild(int input, const std::string& outputName,
@@ -89,16 +118,33 @@ void SetUpChild(int input, const std::string& outputName,
   dup2(input, 0);
   dup2(output, 1);
   dup2(errors, 2);
+  // The run starts with the three standard descriptors alone, as from a
+  // shell, whatever the test process holds open.
+  for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
   for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
   if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (options.fileSizeLimit >= 0) {
-    rlim_t limit = static_cast<rlim_t>(options.fileSizeLimit);
-    rlimit fileSize = {limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(125);
+  SetLimit(RLIMIT_FSIZE, options.fileSizeLimit);
+  SetLimit(RLIMIT_NOFILE, options.openFileLimit);
+  SetLimit(RLIMIT_AS, options.memoryLimit);
+  for (const std::string& variable : options.environment) {
+    putenv(const_cast<char*>(variable.c_str()));
   }
+}
+
+// Last, once everything the run needs of root's is open.
+void DropPrivileges(const RunOptions& options) {
+  if (!options.unprivileged || geteuid() != 0) return;
+  if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
+      setuid(kUnprivilegedId) != 0) {
+    _exit(125);
+  }
+}
+
+void CloseDescriptors(const RunOptions& options) {
+  for (int descriptor : options.closed) close(descriptor);
 }
 
 }  // namespace
@@ -124,6 +170,7 @@ BackgroundRun::BackgroundRun(const ScratchDir& dir,
     close(input[1]);
     SetUpChild(input[0], outputName, errorsName, closed[1], options);
     if (chdir(dir.path().c_str()) != 0) _exit(125);
+    DropPrivileges(options);
     const char* binary =
         options.binary != nullptr ? options.binary : PLANCOPY_BINARY;
     std::vector<char*> argv;
@@ -131,6 +178,7 @@ BackgroundRun::BackgroundRun(const ScratchDir& dir,
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    CloseDescriptors(options);
     execv(binary, argv.data());
     _exit(126);
   }

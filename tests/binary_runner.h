@@ -33,6 +33,17 @@ class ScratchDir {
   std::string path_;
 };
 
+// The user and group an unprivileged run has when the tests run as root.
+constexpr unsigned kUnprivilegedId = 54321;
+
+// Gives `dir` and everything in it to the unprivileged user, when the tests
+// run as root; nothing to do otherwise, the tests' user being unprivileged.
+void GiveToUnprivilegedUser(const ScratchDir& dir);
+
+// Whether the tests run under the address sanitizer, which needs more
+// address space than any small limit leaves.
+bool UnderAddressSanitizer();
+
 struct RunResult {
   int status = -1;     // as the shell sees it: -1 shows as 255
   std::string output;  // standard output, banner included
@@ -48,8 +59,16 @@ struct RunOptions {
   bool outputToClosedPipe = false;   // a pipe nobody reads, as after "head"
   bool errorsWithOutput = false;     // as "2>&1": one capture for both
   long fileSizeLimit = -1;           // in bytes, as "ulimit -f" sets it
-  int ignoredSignal = 0;             // ignored at start, as under nohup
-  const char* binary = nullptr;      // another build of the program
+  long openFileLimit = -1;           // as "ulimit -n" sets it
+  long memoryLimit = -1;             // of the address space, in bytes
+  std::vector<int> closed;           // standard descriptors closed at start
+  // Run as a user who owns nothing (only when the tests run as root, who
+  // meets no permission): see GiveToUnprivilegedUser.
+  bool unprivileged = false;
+  // Set in the run's environment, "NAME=value" each.
+  std::vector<std::string> environment;
+  int ignoredSignal = 0;         // ignored at start, as under nohup
+  const char* binary = nullptr;  // another build of the program
 };
 
 // Runs plancopy with `arguments` inside `dir`.

@@ -302,13 +302,21 @@ TEST(Replace, ADestinationOfAnotherOwnerIsWrittenInPlace) {
   EXPECT_EQ(dir.Read("b.sch"), kConverted);
 }
 
+// Permissions stop no root: as root, the run drops to a user who owns the
+// folder and has no other rights.
+RunOptions Unprivileged() {
+  RunOptions options;
+  options.unprivileged = true;
+  return options;
+}
+
 TEST(Replace, AFolderThatTakesNoNewFileGetsItsDestinationWrittenInPlace) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   ScratchDir dir;
   WriteFiles(dir);
+  GiveToUnprivilegedUser(dir);
   ino_t before = StatusOf(dir.File("b.sch")).st_ino;
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  RunResult run = RunPlancopy(dir, {"a", "b", "c"});
+  RunResult run = RunPlancopy(dir, {"a", "b", "c"}, Unprivileged());
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(StatusOf(dir.File("b.sch")).st_ino, before);
@@ -347,7 +355,6 @@ TEST(Replace, ADestinationThatCannotBeCreatedIsRefusedFirst) {
 }
 
 TEST(Replace, AReadOnlyDestinationOrFolderIsRefusedFirst) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only files";
   for (bool readOnlyFolder : {false, true}) {
     SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
     ScratchDir dir;
@@ -359,7 +366,8 @@ TEST(Replace, AReadOnlyDestinationOrFolderIsRefusedFirst) {
       dir.Write("sub/b.sch", kOld);
       ASSERT_EQ(chmod(dir.File("sub/b.sch").c_str(), 0444), 0);
     }
-    RunResult run = RunPlancopy(dir, {"a", "sub/b", "c"});
+    GiveToUnprivilegedUser(dir);
+    RunResult run = RunPlancopy(dir, {"a", "sub/b", "c"}, Unprivileged());
     chmod(dir.File("sub").c_str(), 0755);
     EXPECT_EQ(run.status, 255);
     EXPECT_EQ(run.output,
