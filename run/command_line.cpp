@@ -16,17 +16,21 @@ namespace plancopy {
 namespace {
 
 const char kHelp[] =
-    "Usage: plancopy [--modern] source destination library\n"
+    "Usage: plancopy [--modern] [--recursive] source destination library\n"
     "\n"
     "Converts the drawing source.aex, with the component library\n"
     "library.src, into destination.sch. The three names are given without\n"
     "their extensions, which plancopy adds; a drawing or a library whose\n"
     "extension is in capitals (source.AEX, library.SRC) is found too.\n"
     "\n"
-    "  -m, --modern   write the keywords today's schematic editor reads, and\n"
-    "                 the symbol library destination-cache.lib beside it\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "  -m, --modern     write the keywords today's schematic editor reads,\n"
+    "                   and the symbol library destination-cache.lib beside\n"
+    "                   it\n"
+    "  -r, --recursive  convert the drawings its sheets name too, at any\n"
+    "                   depth, each before the sheets that name it; no file\n"
+    "                   is replaced unless all of them convert\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "The manual: man plancopy, or docs/plancopy.1 and docs/guide.md in the\n"
     "sources.\n";
@@ -59,6 +63,20 @@ bool IsOption(const char* argument, const char* shortForm,
   return text == shortForm || text == longForm;
 }
 
+// Takes the option `argument` into `settings`; false when it is none, or
+// one given already.
+bool ReadOption(const char* argument, RunSettings* settings) {
+  if (IsOption(argument, "-m", "--modern") && !settings->modern) {
+    settings->modern = true;
+    return true;
+  }
+  if (IsOption(argument, "-r", "--recursive") && !settings->recursive) {
+    settings->recursive = true;
+    return true;
+  }
+  return false;
+}
+
 int Convert(char** baseNames, const RunSettings& settings, Messages& messages) {
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
@@ -87,10 +105,11 @@ int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
   messages.Line("\n**** Plancopy version 1.2 ****\n");
   // Exactly three arguments are always the three names.
   if (argc == 4) return Convert(argv + 1, settings, messages);
-  if (argc == 5 && IsOption(argv[1], "-m", "--modern")) {
-    RunSettings modern = settings;
-    modern.modern = true;
-    return Convert(argv + 2, modern, messages);
+  RunSettings chosen = settings;
+  int names = 1;
+  while (names < argc - 3 && ReadOption(argv[names], &chosen)) ++names;
+  if (argc - names == 3 && names > 1) {
+    return Convert(argv + names, chosen, messages);
   }
   messages.Line(
       " usage plancopy source destination librairie (sans extension)");

@@ -14,6 +14,8 @@ namespace plancopy {
 struct RunSettings {
   // The keyword texts today's editor reads, instead of the version-1 ones.
   bool modern = false;
+  // The drawings the sheets name too, at any depth.
+  bool recursive = false;
   // How components are looked up: the benchmark swaps in the plain rescan.
   SizeLookupMaker makeLookup = MakeIndexedLookup;
 };
