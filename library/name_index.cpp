@@ -164,8 +164,7 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   if (blocks_.empty() || blockUsed_.back() + bytes > kBlockBytes) {
     // Not cleared: every byte is written before it is read.
     blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
-    blockUsed_.push_back(OffsetOf(BlockStart(blocks_.size() - 1)) &
-                         (kBlockBytes - 1));
+    blockUsed_.push_back(0);
   }
   Reference reference = End();
   blockUsed_.back() += bytes;
