@@ -1,14 +1,17 @@
 // Writes a library of COUNT names and a drawing that places one part the
 // library lacks, so the lookup reads the whole library (BASE.src, BASE.aex).
 //
-//   plancopy_generate_names short|colliding|ordinary BASE COUNT
+//   plancopy_generate_names short|tiny|colliding|ordinary BASE COUNT
 //
 // short:     names of 8 characters, 3 million of them make about 30 MB;
+// tiny:      every name of four letters or digits, then names of five, with
+//            no size line: the most names a megabyte of library can hold,
+//            3.2 million of them make about 23 MB;
 // colliding: names of 17 characters that all share one value of the
 //            standard library's string hash, built from that hash's
 //            published constants (and checked against std::hash itself);
 // ordinary:  as many random names of the same length, for comparison.
-// Every tenth name is followed by a size line.
+// But for tiny, every tenth name is followed by a size line.
 
 #include <cstdint>
 #include <cstdio>
@@ -100,16 +103,30 @@ std::string ShortName(long number) {
   return text;
 }
 
+// Name `number` of the tiny library: its digits in base 36, four of them
+// for the first 36^4 names, five for the next.
+std::string TinyName(long number) {
+  const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  const long kFourDigitNames = 36L * 36 * 36 * 36;
+  int width = number < kFourDigitNames ? 4 : 5;
+  if (width == 5) number -= kFourDigitNames;
+  std::string name(static_cast<std::size_t>(width) + 2, '\'');
+  for (int i = width; i >= 1; --i, number /= 36) {
+    name[static_cast<std::size_t>(i)] = digits[number % 36];
+  }
+  return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long count = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0;
   std::string mode = argc == 4 ? argv[1] : "";
-  if (count < 1 ||
-      (mode != "short" && mode != "colliding" && mode != "ordinary")) {
+  if (count < 1 || (mode != "short" && mode != "tiny" && mode != "colliding" &&
+                    mode != "ordinary")) {
     std::fprintf(stderr,
-                 "usage: plancopy_generate_names short|colliding|ordinary "
-                 "BASE COUNT\n");
+                 "usage: plancopy_generate_names "
+                 "short|tiny|colliding|ordinary BASE COUNT\n");
     return 1;
   }
   std::string base = argv[2];
@@ -123,13 +140,14 @@ int main(int argc, char** argv) {
   bool collide = true;
   for (long i = 0; i < count; ++i) {
     std::string name = mode == "short"       ? ShortName(i)
+                       : mode == "tiny"      ? TinyName(i)
                        : mode == "colliding" ? CollidingName()
                                              : OrdinaryName();
     std::size_t hash = std::hash<std::string>()(name);
     if (i == 0) shared = hash;
     collide = collide && hash == shared;
     std::fprintf(library, "%s\n", name.c_str());
-    if (i % 10 == 9) std::fputs("2 1\n", library);
+    if (i % 10 == 9 && mode != "tiny") std::fputs("2 1\n", library);
   }
   std::fputs("PART(0.5, 0.5, '1', 'MISSING'\n)\n", drawing);
   if (mode == "colliding" && !collide) {

@@ -41,17 +41,27 @@ class NameIndex {
   // it has none), its length, then its bytes. Records begin on multiples
   // of four bytes and are referred to by that offset over four.
   using Reference = std::uint32_t;
+  // A slot of the table: a byte of its name's hash, which spares reading
+  // the records of most other names met on the way, 0 while the slot is
+  // empty; then the reference, unaligned so that a slot takes five bytes.
+  // The whole hash is computed again from the record when the table grows.
   struct Slot {
-    Reference reference;  // 0: the slot is empty
-    std::uint32_t hash;   // the name's hash: its place, and a quick test
+    std::uint8_t tag;
+    unsigned char referenceBytes[sizeof(Reference)];
   };
+  static Slot MakeSlot(std::uint8_t tag, Reference reference);
+  static Reference ReferenceIn(const Slot& slot);
 
   char* RecordAt(Reference reference) const;
   std::size_t LengthAt(Reference reference) const;
   std::uint32_t SizeNumberAt(Reference reference) const;
-  const Slot& Probe(const char* name, std::size_t length,
-                    std::uint32_t hash) const;
+  bool Holds(Reference reference, const char* name, std::size_t length) const;
+  std::uint64_t HashOf(const char* name, std::size_t length) const;
+  std::size_t Probe(const char* name, std::size_t length,
+                    std::uint64_t hash) const;
   void Grow();
+  Reference PlaceBatch(Reference first, Reference end);
+  void Place(Reference reference, std::uint64_t hash);
   Reference End() const;
   Reference Next(Reference reference) const;
   Reference SkipBlockEnd(Reference reference) const;

@@ -49,6 +49,9 @@ struct RunResult {
   std::string output;  // standard output, banner included
   std::string errors;  // standard error
   int signal = 0;      // the signal that ended the run, 0 when it exited
+  // The run's peak resident memory in KiB, as wait4 reports it; counted from
+  // the fork, so the test's own size is its least.
+  long peakKib = 0;
 };
 
 // How a run starts. By default standard input is an empty pipe, standard

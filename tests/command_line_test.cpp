@@ -124,11 +124,16 @@ struct ArgumentCase {
 TEST(CommandLine, EachFormOfTheArguments) {
   const std::string banner = kBanner;
   const ArgumentCase cases[] = {
-      {"help", {"--help"}, 0, "Usage: plancopy [--modern] source", true, false},
+      {"help",
+       {"--help"},
+       0,
+       "Usage: plancopy [--modern] [--recursive] source",
+       true,
+       false},
       {"short help",
        {"-h"},
        0,
-       "Usage: plancopy [--modern] source",
+       "Usage: plancopy [--modern] [--recursive] source",
        true,
        false},
       {"version", {"--version"}, 0, "plancopy 1.2\n", false, false},

@@ -17,7 +17,9 @@ std::string NameOf(int number) {
 
 TEST(NameIndex, FindsEveryNameWithItsSizeAcrossBlocks) {
   NameIndex index(HashKey{1, 2});
-  const int kNames = 100000;  // about 7 MiB of records
+  // About 16 MiB of records; the table grows fourfold while small, then
+  // twofold past 196,608 names.
+  const int kNames = 250000;
   for (int i = 0; i < kNames; ++i) {
     std::string name = NameOf(i);
     index.Insert(name.data(), name.size());

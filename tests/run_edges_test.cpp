@@ -107,7 +107,7 @@ TEST(Edges, OutOfMemoryIsToldAndTouchesNothing) {
   for (int i = 0; i < 2000000; ++i) library += "'N" + std::to_string(i) + "'\n";
   dir.Write("c.src", library);
   RunOptions options;
-  options.memoryLimit = 64L << 20;
+  options.memoryLimit = 32L << 20;  // the names need more
   RunResult run = RunPlancopy(dir, {"-m", "a", "b", "c"}, options);
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.signal, 0);
