@@ -66,9 +66,10 @@ bool SameFile(const std::string& first, const std::string& second) {
 
 }  // namespace
 
-SymbolCache::SymbolCache(const std::string& destination)
+SymbolCache::SymbolCache(const std::string& destination, const HashKey& key)
     : folder_(destination.substr(0, destination.rfind('/') + 1)),
-      fileName_(CacheNameOf(destination)) {}
+      fileName_(CacheNameOf(destination)),
+      byName_(0, NameHash{key}) {}
 
 SymbolCache::Symbol* SymbolCache::Meet(const std::string& name, long units) {
   auto found = byName_.find(name);

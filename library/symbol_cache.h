@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/keyed_hash.h"
 #include "library/lookup.h"
 #include "text/destination.h"
 #include "text/messages.h"
@@ -19,8 +20,11 @@ namespace plancopy {
 
 class SymbolCache {
  public:
-  // The cache of the destination `destination` (a ".sch" file name).
-  explicit SymbolCache(const std::string& destination);
+  // The cache of the destination `destination` (a ".sch" file name). Names
+  // are hashed under `key`, a fresh one for each run, so that no drawing
+  // can choose names that all fall into one bucket.
+  explicit SymbolCache(const std::string& destination,
+                       const HashKey& key = RandomHashKey());
 
   // The name of the cache file itself.
   const std::string& fileName() const { return fileName_; }
@@ -66,7 +70,13 @@ class SymbolCache {
   // The caches merged so far, by device and file number.
   std::set<std::pair<unsigned long, unsigned long>> merged_;
   std::vector<Symbol> symbols_;
-  std::unordered_map<std::string, std::size_t> byName_;
+  struct NameHash {
+    HashKey key;
+    std::size_t operator()(const std::string& name) const {
+      return static_cast<std::size_t>(KeyedHash(key, name.data(), name.size()));
+    }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash> byName_;
 };
 
 // The cache a converted sheet file has beside it: `sheetFile` with its

@@ -163,9 +163,11 @@ RunResult BackgroundRun::Wait() {
   input_ = -1;
   RunResult result;
   int status = 0;
-  if (child_ > 0 && waitpid(child_, &status, 0) == child_) {
+  struct rusage usage;
+  if (child_ > 0 && wait4(child_, &status, 0, &usage) == child_) {
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.peakKib = usage.ru_maxrss;
   }
   child_ = -1;
   result.output = captures_.Read("stdout");

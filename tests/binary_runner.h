@@ -38,6 +38,7 @@ struct RunResult {
   std::string output;  // standard output, banner included
   std::string errors;  // standard error
   int signal = 0;      // the signal that ended the run, 0 when it exited
+  long peakKib = 0;    // the run's peak resident memory, in KiB
 };
 
 // How a run starts. By default standard input is an empty pipe, standard

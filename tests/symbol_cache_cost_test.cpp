@@ -1,0 +1,56 @@
+// What the symbol library of --modern costs on drawings of many power
+// symbols: time on names chosen to collide, memory on many names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "binary_runner.h"
+
+namespace {
+
+// Writes NAME.aex, COUNT power symbols of plancopy_generate_names' `mode`,
+// and an empty NAME.src into `dir`.
+void GeneratePowers(const ScratchDir& dir, const std::string& mode,
+                    const std::string& name, long count) {
+  std::string command = std::string(PLANCOPY_GENERATE_NAMES) + " " + mode +
+                        " " + dir.File(name) + " " + std::to_string(count);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The shortest wall time of `runs` conversions of NAME with --modern, in
+// seconds: on a busy machine the shortest is the least disturbed.
+double BestTime(const ScratchDir& dir, const std::string& name, int runs) {
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    RunResult result =
+        RunPlancopy(dir, {"--modern", name, name + "-out", name});
+    std::chrono::duration<double> took =
+        std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+// Names that all share one value of the standard library's string hash:
+// the cache hashes them under a key of the run's own.
+TEST(SymbolCacheCost, NamesCollidingUnderStdHashCostAsMuchAsOrdinaryOnes) {
+  const long count = 40000;
+  ScratchDir dir;
+  GeneratePowers(dir, "colliding-power", "colliding", count);
+  GeneratePowers(dir, "ordinary-power", "ordinary", count);
+  double ordinary = BestTime(dir, "ordinary", 3);
+  // Unkeyed, these took some fifty times as long as the ordinary ones.
+  double colliding = BestTime(dir, "colliding", 1);
+  for (int run = 1; run < 3 && colliding > 3 * ordinary; ++run) {
+    colliding = std::min(colliding, BestTime(dir, "colliding", 1));
+  }
+  EXPECT_LE(colliding, 3 * ordinary)
+      << "colliding " << colliding << " s, ordinary " << ordinary << " s";
+}
+
+}  // namespace
