@@ -145,6 +145,57 @@ TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
   EXPECT_EQ(library.symbols["A_B"], Box("U", 1, 400, 400));
 }
 
+// The lines the editor reads, byte for byte: a part's box, a power symbol,
+// and a definition merged from a sub-sheet's cache, its fields spaced anew
+// and its line ends made plain.
+TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+  dir.Write("c.src", "'R'\n3 1\n");
+  dir.Write("a.aex",
+            "PART(0, 0, '1', 'R'\nREF(0, 0, 'R1')\nDEVICE(2, 0)\n)\n"
+            "POWER(0, 0, 'VCC')\n"
+            "SHEET(0, 0, 1, 1, 'S', 'sub/s.sch'\n)\n");
+  dir.Write("sub/s-cache.lib",
+            "EESchema-LIBRARY Version 2.4\r\n#\r\n# X\r\n#\r\n"
+            "DEF  X  U 0\t40 Y Y 3 F N\r\nF0 \"U\" 0 0 50 H V C CNN\r\n"
+            "DRAW\r\nENDDRAW\r\nENDDEF\r\n"
+            "DEF VCC #PWR 0 0 Y Y 4 F P\nENDDEF\n#\n#End Library\n");
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("b-cache.lib"),
+            "EESchema-LIBRARY Version 2.4\n#encoding utf-8\n"
+            "#\n# R\n#\n"
+            "DEF R R 0 40 Y Y 2 F N\n"
+            "F0 \"R\" 0 100 50 H V C CNN\n"
+            "F1 \"R\" 0 -100 50 H V C CNN\n"
+            "F2 \"\" 0 0 50 H I C CNN\n"
+            "F3 \"\" 0 0 50 H I C CNN\n"
+            "DRAW\n"
+            "S -150 50 150 -50 0 1 10 f\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n# VCC\n#\n"
+            "DEF VCC #PWR 0 0 Y Y 4 F P\n"
+            "F0 \"#PWR\" 0 -150 50 H I C CNN\n"
+            "F1 \"VCC\" 0 150 50 H V C CNN\n"
+            "F2 \"\" 0 0 50 H I C CNN\n"
+            "F3 \"\" 0 0 50 H I C CNN\n"
+            "DRAW\n"
+            "P 2 0 1 0 0 0 0 50 N\n"
+            "P 2 0 1 0 -50 50 50 50 N\n"
+            "X VCC 1 0 0 0 U 50 50 1 1 W N\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n# X\n#\n"
+            "DEF X U 0 40 Y Y 3 F N\n"
+            "F0 \"U\" 0 0 50 H V C CNN\n"
+            "DRAW\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n#End Library\n");
+}
+
 TEST(SymbolCache, TheUnitCountStaysWithin255) {
   ScratchDir dir;
   dir.Write("c.src", "'R'\n3 1\n");
