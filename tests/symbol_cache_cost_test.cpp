@@ -1,6 +1,7 @@
 // What the symbol library of --modern costs on drawings of many power
 // symbols: time on names chosen to collide, memory on many names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +52,28 @@ TEST(SymbolCacheCost, NamesCollidingUnderStdHashCostAsMuchAsOrdinaryOnes) {
   }
   EXPECT_LE(colliding, 3 * ordinary)
       << "colliding " << colliding << " s, ordinary " << ordinary << " s";
+}
+
+// Each symbol keeps what it writes, not its lines: the lines are made again
+// as the library is written. The run's peak, as the system counts it for
+// the child, against three times the drawing plus 8 MiB; a run on a drawing
+// of one symbol shows what the program takes to start with.
+TEST(SymbolCacheCost, ManyPowerNamesTakeLittleMoreMemoryThanTheirDrawing) {
+  ScratchDir dir;
+  GeneratePowers(dir, "ordinary-power", "few", 1);
+  GeneratePowers(dir, "ordinary-power", "many", 200000);
+  RunResult few = RunPlancopy(dir, {"--modern", "few", "few-out", "few"});
+  ASSERT_EQ(few.status, 0) << few.errors;
+  EXPECT_LE(few.peakKib, 8 * 1024);
+  RunResult many = RunPlancopy(dir, {"--modern", "many", "many-out", "many"});
+  ASSERT_EQ(many.status, 0) << many.errors;
+  struct stat drawing;
+  ASSERT_EQ(stat(dir.File("many.aex").c_str(), &drawing), 0);
+  long drawingKib = static_cast<long>(drawing.st_size / 1024);
+  EXPECT_LE(many.peakKib, 3 * drawingKib + 8 * 1024)
+      << "drawing " << drawingKib << " KiB, starting " << few.peakKib << " KiB";
+  std::printf("peak %ld KiB, drawing %ld KiB, starting %ld KiB\n", many.peakKib,
+              drawingKib, few.peakKib);
 }
 
 }  // namespace
