@@ -72,8 +72,6 @@ TEST(SymbolCacheCost, ManyPowerNamesTakeLittleMoreMemoryThanTheirDrawing) {
   long drawingKib = static_cast<long>(drawing.st_size / 1024);
   EXPECT_LE(many.peakKib, 3 * drawingKib + 8 * 1024)
       << "drawing " << drawingKib << " KiB, starting " << few.peakKib << " KiB";
-  std::printf("peak %ld KiB, drawing %ld KiB, starting %ld KiB\n", many.peakKib,
-              drawingKib, few.peakKib);
 }
 
 }  // namespace
