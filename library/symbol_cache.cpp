@@ -1,12 +1,8 @@
 #include "library/symbol_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "text/text.h"
 
@@ -80,13 +76,6 @@ void AppendUpToZero(std::string& to, const std::string& text) {
   to.append(text, 0, UpToZero(text.data(), text.size()));
 }
 
-bool SameFile(const std::string& first, const std::string& second) {
-  if (first == second) return true;
-  struct stat one, other;
-  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 &&
-         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace
 
 const char* SymbolCache::Texts::Keep(const std::string& first,
@@ -117,9 +106,7 @@ void SymbolCache::Texts::TakeBack(const Mark& mark) {
 }
 
 SymbolCache::SymbolCache(const std::string& destination, const HashKey& key)
-    : folder_(destination.substr(0, destination.rfind('/') + 1)),
-      fileName_(CacheNameOf(destination)),
-      key_(key) {}
+    : fileName_(CacheNameOf(destination)), key_(key) {}
 
 std::size_t SymbolCache::Hash(const char* name, std::size_t length) const {
   return static_cast<std::size_t>(KeyedHash(key_, name, length));
@@ -280,29 +267,6 @@ void SymbolCache::EndMerge(bool keep) {
     Rebuild(slots_.size());
   }
   merging_ = false;
-}
-
-void SymbolCache::MergeSheet(const std::string& sheetFile, Messages& messages) {
-  if (sheetFile.empty()) return;
-  std::string path = sheetFile[0] == '/' ? sheetFile : folder_ + sheetFile;
-  std::string cache = CacheNameOf(path);
-  struct stat status;
-  // A sheet not converted (yet) has no cache; a FIFO would never end.
-  if (stat(cache.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (SameFile(cache, fileName_)) return;
-  auto file = std::make_pair(static_cast<unsigned long>(status.st_dev),
-                             static_cast<unsigned long>(status.st_ino));
-  if (!merged_.insert(file).second) return;
-  std::ifstream stream(cache, std::ios::binary);
-  if (!stream) {
-    messages.Warning(cache.c_str(), std::strerror(errno != 0 ? errno : EIO));
-    return;
-  }
-  BeginMerge();
-  for (std::string line; std::getline(stream, line);) {
-    MergeLine(line.data(), line.size());
-  }
-  EndMerge(true);
 }
 
 // The lines of a part's box and of a power symbol are those AddPart and

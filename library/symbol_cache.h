@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "library/keyed_hash.h"
 #include "library/lookup.h"
 #include "text/destination.h"
-#include "text/messages.h"
 
 namespace plancopy {
 
@@ -29,7 +27,7 @@ class SymbolCache {
   SymbolCache(const SymbolCache&) = delete;
   SymbolCache& operator=(const SymbolCache&) = delete;
 
-  // The name of the cache file itself.
+  // The name of the cache file itself, in the destination's folder.
   const std::string& fileName() const { return fileName_; }
 
   // A part placed as `unit` under `name` (as the drawing's component line
@@ -47,13 +45,6 @@ class SymbolCache {
   void BeginMerge();
   void MergeLine(const char* line, std::size_t length);
   void EndMerge(bool keep);
-
-  // Merges the cache of the sheet file `sheetFile`, named as a sheet record
-  // of the destination names it (relative to the destination's folder),
-  // when that cache exists and is not the destination's own; each file once
-  // however many sheets name it. A cache that exists but cannot be read is
-  // passed over with a warning on `messages`.
-  void MergeSheet(const std::string& sheetFile, Messages& messages);
 
   // The whole library, its symbols in the order their names were first met.
   void Write(Destination& destination) const;
@@ -107,10 +98,7 @@ class SymbolCache {
   void StartDefinition(const char* line, std::size_t length);
   void EndDefinition();
 
-  std::string folder_;    // the destination's, with its final slash
-  std::string fileName_;  // this cache's
-  // The caches merged so far, by device and file number.
-  std::set<std::pair<unsigned long, unsigned long>> merged_;
+  std::string fileName_;
   HashKey key_;
   std::vector<Symbol> symbols_;
   Texts texts_;

@@ -2,9 +2,11 @@
 // symbols: time on names chosen to collide, memory on many names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -72,6 +74,53 @@ TEST(SymbolCacheCost, ManyPowerNamesTakeLittleMoreMemoryThanTheirDrawing) {
   long drawingKib = static_cast<long>(drawing.st_size / 1024);
   EXPECT_LE(many.peakKib, 3 * drawingKib + 8 * 1024)
       << "drawing " << drawingKib << " KiB, starting " << few.peakKib << " KiB";
+}
+
+// A sub-sheet's cache is read a line at a time, and only what it brings is
+// kept: neither a file without a line end nor one that says the same
+// again and again takes memory as it grows.
+TEST(SymbolCacheCost, ASubSheetCacheTakesMemoryForWhatItBringsOnly) {
+  struct Case {
+    const char* name;
+    long long zeros;       // a sparse file of as many zero bytes, or
+    std::string repeated;  // 32 MiB of this
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"1 GiB of zeros", 1LL << 30, "",
+       "plancopy: s-cache.lib: line longer than 65536 bytes: not a symbol "
+       "library\n"},
+      {"one definition again and again", 0,
+       "DEF S U 0 40 Y Y 1 F N\nF0 \"U\" 0 0 50 H V C CNN\nDRAW\n"
+       "S -50 50 50 -50 0 1 10 f\nENDDRAW\nENDDEF\n",
+       ""},
+  };
+  ScratchDir start;
+  GeneratePowers(start, "ordinary-power", "a", 1);
+  RunResult small = RunPlancopy(start, {"--modern", "a", "b", "a"});
+  ASSERT_EQ(small.status, 0) << small.errors;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Write("c.src", "");
+    dir.Write("a.aex", "SHEET(0, 0, 1, 1, 'S', 's.sch'\n)\n");
+    if (c.zeros > 0) {
+      dir.Write("s-cache.lib", "");
+      ASSERT_EQ(truncate(dir.File("s-cache.lib").c_str(), c.zeros), 0);
+    } else {
+      std::string chunk;
+      while (chunk.size() < 64 * 1024) chunk += c.repeated;
+      std::FILE* file = std::fopen(dir.File("s-cache.lib").c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      for (int i = 0; i < 512; ++i) std::fputs(chunk.c_str(), file);
+      ASSERT_EQ(std::fclose(file), 0);
+    }
+    RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_LE(run.peakKib, small.peakKib + 4 * 1024)
+        << "starting " << small.peakKib << " KiB";
+  }
 }
 
 }  // namespace
