@@ -1,12 +1,8 @@
 #include "library/symbol_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "text/text.h"
 
@@ -15,6 +11,8 @@ namespace plancopy {
 namespace {
 
 constexpr long kMostUnits = 255;
+// Names come a few bytes at a time: each block holds thousands.
+constexpr std::size_t kTextBlock = 256 * 1024;
 
 // The editor reads a symbol's name as one word, and its texts between
 // double quotes: a name that cannot be written so gets no symbol.
@@ -40,12 +38,20 @@ std::string ReferencePrefix(const std::string& reference) {
   return letters == 0 ? "U" : reference.substr(0, letters);
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream stream(line);
+std::vector<std::string> Words(const char* line, std::size_t length) {
   std::vector<std::string> words;
-  for (std::string word; stream >> word;) words.push_back(word);
+  std::size_t at = 0;
+  while (at < length) {
+    while (at < length && IsSpace(line[at])) ++at;
+    std::size_t start = at;
+    while (at < length && !IsSpace(line[at])) ++at;
+    if (at > start) words.emplace_back(line + start, at - start);
+  }
   return words;
 }
 
@@ -57,142 +63,249 @@ std::string Joined(const std::vector<std::string>& words, std::size_t from,
   return text;
 }
 
-bool SameFile(const std::string& first, const std::string& second) {
-  if (first == second) return true;
-  struct stat one, other;
-  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &other) == 0 &&
-         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+// How much of `length` bytes the written library holds: it writes each
+// piece as a C string, so a zero byte ends it.
+std::size_t UpToZero(const char* text, std::size_t length) {
+  const void* zero = std::memchr(text, '\0', length);
+  return zero == nullptr
+             ? length
+             : static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+}
+
+void AppendUpToZero(std::string& to, const std::string& text) {
+  to.append(text, 0, UpToZero(text.data(), text.size()));
 }
 
 }  // namespace
 
-SymbolCache::SymbolCache(const std::string& destination)
-    : folder_(destination.substr(0, destination.rfind('/') + 1)),
-      fileName_(CacheNameOf(destination)) {}
-
-SymbolCache::Symbol* SymbolCache::Meet(const std::string& name, long units) {
-  auto found = byName_.find(name);
-  if (found == byName_.end()) return nullptr;
-  Symbol& symbol = symbols_[found->second];
-  symbol.units = std::max(symbol.units, UnitCount(units));
-  return &symbol;
+const char* SymbolCache::Texts::Keep(const std::string& first,
+                                     const std::string* second) {
+  std::size_t need =
+      first.size() + 1 + (second != nullptr ? second->size() + 1 : 0);
+  if (blocks_.empty() || size_ - used_ < need) {
+    size_ = std::max(kTextBlock, need);
+    // Left uninitialised: only what is written is ever touched.
+    blocks_.emplace_back(new char[size_]);
+    used_ = 0;
+  }
+  char* text = blocks_.back().get() + used_;
+  std::memcpy(text, first.data(), first.size());
+  text[first.size()] = '\0';
+  if (second != nullptr) {
+    std::memcpy(text + first.size() + 1, second->data(), second->size());
+    text[need - 1] = '\0';
+  }
+  used_ += need;
+  return text;
 }
 
-void SymbolCache::Add(Symbol symbol) {
-  byName_.emplace(symbol.name, symbols_.size());
-  symbols_.push_back(std::move(symbol));
+void SymbolCache::Texts::TakeBack(const Mark& mark) {
+  blocks_.resize(mark.blocks);
+  used_ = mark.used;
+  size_ = mark.size;
+}
+
+SymbolCache::SymbolCache(const std::string& destination, const HashKey& key)
+    : fileName_(CacheNameOf(destination)), key_(key) {}
+
+std::size_t SymbolCache::Hash(const char* name, std::size_t length) const {
+  return static_cast<std::size_t>(KeyedHash(key_, name, length));
+}
+
+std::size_t SymbolCache::Find(const char* name, std::size_t length) const {
+  if (slots_.empty()) return kNone;
+  std::size_t mask = slots_.size() - 1;
+  // A stored name has no zero byte, nor has `name`: its zero ends it.
+  for (std::size_t slot = Hash(name, length) & mask; slots_[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const char* stored = symbols_[slots_[slot] - 1].name;
+    if (std::strncmp(stored, name, length) == 0 && stored[length] == '\0')
+      return slots_[slot] - 1;
+  }
+  return kNone;
+}
+
+void SymbolCache::Place(std::size_t number) {
+  const char* name = symbols_[number].name;
+  std::size_t mask = slots_.size() - 1;
+  std::size_t slot = Hash(name, std::strlen(name)) & mask;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask;
+  slots_[slot] = number + 1;
+}
+
+void SymbolCache::Rebuild(std::size_t size) {
+  slots_.assign(size, 0);
+  for (std::size_t number = 0; number < symbols_.size(); ++number) {
+    Place(number);
+  }
+}
+
+void SymbolCache::Add(const Symbol& symbol) {
+  symbols_.push_back(symbol);
+  if (symbols_.size() * 2 > slots_.size()) {
+    Rebuild(std::max<std::size_t>(64, slots_.size() * 2));
+  } else {
+    Place(symbols_.size() - 1);
+  }
+}
+
+void SymbolCache::Raise(std::size_t number, long units) {
+  Symbol& symbol = symbols_[number];
+  long count = UnitCount(units);
+  if (count <= symbol.units) return;
+  // A merge that is taken back puts the count back as it was.
+  if (merging_ && number < mergeSymbols_ && !symbol.raised) {
+    raisedFrom_.emplace_back(number, symbol.units);
+    symbol.raised = true;
+  }
+  symbol.units = static_cast<std::uint8_t>(count);
+}
+
+bool SymbolCache::Meet(const std::string& name, long units) {
+  std::size_t number = Find(name.data(), name.size());
+  if (number == kNone) return false;
+  Raise(number, units);
+  return true;
 }
 
 void SymbolCache::AddPart(const std::string& name, const std::string& reference,
                           ComponentSize size, long unit) {
-  if (!IsWritableName(name) || Meet(name, unit) != nullptr) return;
-  // A box centred on the origin, where the shifted position puts the
-  // body's centre; the fields above and below it.
-  int halfWidth = size.width / 2, halfHeight = size.height / 2;
-  std::string above = std::to_string(halfHeight + 50LL);
-  std::string below = std::to_string(-(halfHeight + 50LL));
-  Symbol symbol;
-  symbol.name = name;
-  symbol.fieldsBeforeUnits =
-      "DEF " + name + " " + ReferencePrefix(reference) + " 0 40 Y Y";
-  symbol.fieldsAfterUnits = "F N";
-  symbol.units = UnitCount(unit);
-  symbol.body = {
-      "F0 \"" + ReferencePrefix(reference) + "\" 0 " + above + " 50 H V C CNN",
-      "F1 " + Quoted(name) + " 0 " + below + " 50 H V C CNN",
-      "F2 \"\" 0 0 50 H I C CNN",
-      "F3 \"\" 0 0 50 H I C CNN",
-      "DRAW",
-      "S " + std::to_string(-halfWidth) + " " + std::to_string(halfHeight) +
-          " " + std::to_string(halfWidth) + " " + std::to_string(-halfHeight) +
-          " 0 1 10 f",
-      "ENDDRAW",
-  };
-  Add(std::move(symbol));
+  if (!IsWritableName(name) || Meet(name, unit)) return;
+  std::string prefix = ReferencePrefix(reference);
+  Symbol symbol{};
+  symbol.name = texts_.Keep(name, &prefix);
+  symbol.halfWidth = size.width / 2;
+  symbol.halfHeight = size.height / 2;
+  symbol.units = static_cast<std::uint8_t>(UnitCount(unit));
+  symbol.kind = Kind::Part;
+  Add(symbol);
 }
 
 void SymbolCache::AddPower(const std::string& name) {
-  if (!IsWritableName(name) || Meet(name, 1) != nullptr) return;
-  // A stem and a bar, and the hidden power-input pin that joins every wire
-  // it touches to the net of its name.
-  Symbol symbol;
-  symbol.name = name;
-  symbol.fieldsBeforeUnits = "DEF " + name + " #PWR 0 0 Y Y";
-  symbol.fieldsAfterUnits = "F P";
-  symbol.body = {
-      "F0 \"#PWR\" 0 -150 50 H I C CNN",
-      "F1 " + Quoted(name) + " 0 150 50 H V C CNN",
-      "F2 \"\" 0 0 50 H I C CNN",
-      "F3 \"\" 0 0 50 H I C CNN",
-      "DRAW",
-      "P 2 0 1 0 0 0 0 50 N",
-      "P 2 0 1 0 -50 50 50 50 N",
-      "X " + name + " 1 0 0 0 U 50 50 1 1 W N",
-      "ENDDRAW",
-  };
-  Add(std::move(symbol));
+  if (!IsWritableName(name) || Meet(name, 1)) return;
+  Symbol symbol{};
+  symbol.name = texts_.Keep(name, nullptr);
+  symbol.units = 1;
+  symbol.kind = Kind::Power;
+  Add(symbol);
 }
 
-// `lines`: a DEF line and the lines after it, up to its ENDDEF excluded.
-void SymbolCache::MergeDefinition(const std::vector<std::string>& lines) {
-  std::vector<std::string> fields = Words(lines.front());
+void SymbolCache::BeginMerge() {
+  merging_ = true;
+  reading_ = Reading::None;
+  mergeSymbols_ = symbols_.size();
+  mergeDefinitions_ = definitions_.size();
+  mergeTexts_ = texts_.Here();
+  raisedFrom_.clear();
+}
+
+// A DEF line begins a definition, even inside another: the other one, left
+// without its ENDDEF, is left out.
+void SymbolCache::StartDefinition(const char* line, std::size_t length) {
+  std::vector<std::string> fields = Words(line, length);
+  reading_ = Reading::Skipped;
   if (fields.size() < 10 || !IsWritableName(fields[1])) return;
-  long units = std::strtol(fields[7].c_str(), nullptr, 10);
-  if (Meet(fields[1], units) != nullptr) return;
-  Symbol symbol;
-  symbol.name = fields[1];
-  symbol.fieldsBeforeUnits = Joined(fields, 0, 7);
-  symbol.fieldsAfterUnits = Joined(fields, 8, fields.size());
-  symbol.units = UnitCount(units);
-  symbol.body.assign(lines.begin() + 1, lines.end());
-  Add(std::move(symbol));
-}
-
-void SymbolCache::Merge(std::istream& library) {
-  std::vector<std::string> definition;
-  for (std::string line; std::getline(library, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, 4, "DEF ") == 0) {
-      definition = {line};
-    } else if (definition.empty()) {
-      continue;
-    } else if (line == "ENDDEF") {
-      MergeDefinition(definition);
-      definition.clear();
-    } else {
-      definition.push_back(line);
-    }
-  }
-  // A definition without its ENDDEF is left out.
-}
-
-void SymbolCache::MergeSheet(const std::string& sheetFile, Messages& messages) {
-  if (sheetFile.empty()) return;
-  std::string path = sheetFile[0] == '/' ? sheetFile : folder_ + sheetFile;
-  std::string cache = CacheNameOf(path);
-  struct stat status;
-  // A sheet not converted (yet) has no cache; a FIFO would never end.
-  if (stat(cache.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (SameFile(cache, fileName_)) return;
-  auto file = std::make_pair(static_cast<unsigned long>(status.st_dev),
-                             static_cast<unsigned long>(status.st_ino));
-  if (!merged_.insert(file).second) return;
-  std::ifstream stream(cache, std::ios::binary);
-  if (!stream) {
-    messages.Warning(cache.c_str(), std::strerror(errno != 0 ? errno : EIO));
+  units_ = std::strtol(fields[7].c_str(), nullptr, 10);
+  known_ = Find(fields[1].data(), fields[1].size());
+  if (known_ != kNone) {
+    reading_ = Reading::Known;
     return;
   }
-  Merge(stream);
+  reading_ = Reading::New;
+  name_ = fields[1];
+  definition_.clear();
+  AppendUpToZero(definition_, Joined(fields, 0, 7));
+  definition_ += '\0';
+  AppendUpToZero(definition_, Joined(fields, 8, fields.size()));
+  definition_ += '\n';
 }
 
+void SymbolCache::EndDefinition() {
+  if (reading_ == Reading::Known) {
+    Raise(known_, units_);
+  } else if (reading_ == Reading::New) {
+    Symbol symbol{};
+    symbol.name = texts_.Keep(name_, nullptr);
+    symbol.definition = definitions_.size();
+    symbol.units = static_cast<std::uint8_t>(UnitCount(units_));
+    symbol.kind = Kind::Merged;
+    definitions_.push_back(definition_);  // a copy of its own size
+    Add(symbol);
+  }
+  reading_ = Reading::None;
+}
+
+void SymbolCache::MergeLine(const char* line, std::size_t length) {
+  if (length > 0 && line[length - 1] == '\r') --length;
+  if (length >= 4 && std::memcmp(line, "DEF ", 4) == 0) {
+    StartDefinition(line, length);
+  } else if (length == 6 && std::memcmp(line, "ENDDEF", 6) == 0) {
+    EndDefinition();
+  } else if (reading_ == Reading::New) {
+    definition_.append(line, UpToZero(line, length));
+    definition_ += '\n';
+  }
+}
+
+void SymbolCache::EndMerge(bool keep) {
+  // A definition without its ENDDEF is left out.
+  reading_ = Reading::None;
+  std::string().swap(definition_);
+  for (const auto& raised : raisedFrom_) {
+    Symbol& symbol = symbols_[raised.first];
+    if (!keep) symbol.units = raised.second;
+    symbol.raised = false;
+  }
+  raisedFrom_.clear();
+  if (!keep && symbols_.size() > mergeSymbols_) {
+    symbols_.erase(symbols_.begin() + static_cast<long>(mergeSymbols_),
+                   symbols_.end());
+    definitions_.erase(
+        definitions_.begin() + static_cast<long>(mergeDefinitions_),
+        definitions_.end());
+    texts_.TakeBack(mergeTexts_);
+    Rebuild(slots_.size());
+  }
+  merging_ = false;
+}
+
+// The lines of a part's box and of a power symbol are those AddPart and
+// AddPower stand for.
 void SymbolCache::Write(Destination& destination) const {
   destination.Put("EESchema-LIBRARY Version 2.4\n#encoding utf-8\n");
   for (const Symbol& symbol : symbols_) {
-    destination.Print("#\n# %s\n#\n", symbol.name.c_str());
-    destination.Print("%s %ld %s\n", symbol.fieldsBeforeUnits.c_str(),
-                      symbol.units, symbol.fieldsAfterUnits.c_str());
-    for (const std::string& line : symbol.body) {
-      destination.Print("%s\n", line.c_str());
+    const char* name = symbol.name;
+    long units = symbol.units;
+    destination.Print("#\n# %s\n#\n", name);
+    if (symbol.kind == Kind::Part) {
+      // A box centred on the origin, where the shifted position puts the
+      // body's centre; the fields above and below it.
+      const char* prefix = name + std::strlen(name) + 1;
+      long above = symbol.halfHeight + 50L;
+      destination.Print("DEF %s %s 0 40 Y Y %ld F N\n", name, prefix, units);
+      destination.Print("F0 \"%s\" 0 %ld 50 H V C CNN\n", prefix, above);
+      destination.Print("F1 \"%s\" 0 %ld 50 H V C CNN\n", name, -above);
+      destination.Put(
+          "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n");
+      destination.Print("S %d %d %d %d 0 1 10 f\n", -symbol.halfWidth,
+                        symbol.halfHeight, symbol.halfWidth,
+                        -symbol.halfHeight);
+      destination.Put("ENDDRAW\n");
+    } else if (symbol.kind == Kind::Power) {
+      // A stem and a bar, and the hidden power-input pin that joins every
+      // wire it touches to the net of its name.
+      destination.Print("DEF %s #PWR 0 0 Y Y %ld F P\n", name, units);
+      destination.Put("F0 \"#PWR\" 0 -150 50 H I C CNN\n");
+      destination.Print("F1 \"%s\" 0 150 50 H V C CNN\n", name);
+      destination.Put(
+          "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n"
+          "P 2 0 1 0 0 0 0 50 N\nP 2 0 1 0 -50 50 50 50 N\n");
+      destination.Print("X %s 1 0 0 0 U 50 50 1 1 W N\n", name);
+      destination.Put("ENDDRAW\n");
+    } else {
+      const char* before = definitions_[symbol.definition].c_str();
+      destination.Print("%s %ld ", before, units);
+      destination.Put(before + std::strlen(before) + 1);
     }
     destination.Put("ENDDEF\n");
   }

@@ -4,6 +4,8 @@
 // from the source into the same buffer.
 #pragma once
 
+#include <string>
+
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
 #include "text/destination.h"
@@ -29,6 +31,20 @@ const Spelling& ClassicSpelling();
 // What today's editor reads.
 const Spelling& ModernSpelling();
 
+// The caches beside the sheet files a drawing names, read for the symbol
+// library beside the drawing: the run reads the files and hands their
+// symbols to the library, at the sheet record, so that symbols keep the
+// order the drawing meets them in.
+class SheetCaches {
+ public:
+  // Merges the cache of the sheet file `sheetFile`, as a sheet record names
+  // it.
+  virtual void Merge(const std::string& sheetFile) = 0;
+
+ protected:
+  ~SheetCaches() = default;
+};
+
 // What one run's converters read from and write to. The run creates it and
 // owns everything it refers to.
 struct Conversion {
@@ -40,7 +56,8 @@ struct Conversion {
   // What the drawing places, for the symbol library beside it; none when
   // no such library is written.
   SymbolCache* symbols;
-  char line[kLineSize];  // the line being converted
+  SheetCaches* sheetCaches;  // given with `symbols`
+  char line[kLineSize];      // the line being converted
 };
 
 // Converts every top-level record of the source up to "END()" or the end.

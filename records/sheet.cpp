@@ -56,8 +56,7 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
   destination.Print("F0 \"%s\" %d\n", name, 60);
   destination.Print("F1 \"%s\" %d\n", second, 60);
-  if (conversion.symbols != nullptr)
-    conversion.symbols->MergeSheet(second, conversion.messages);
+  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(second);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
   // nothing bounds their count.

@@ -12,6 +12,7 @@
 #include "records/records.h"
 #include "run/destination_file.h"
 #include "run/folders.h"
+#include "run/sheet_caches.h"
 #include "run/signals.h"
 #include "text/destination.h"
 #include "text/last_error.h"
@@ -83,8 +84,11 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
   lookup->Library().ShareFailure(failure);
   const Spelling& spelling =
       settings.modern ? ModernSpelling() : ClassicSpelling();
-  Conversion conversion{source,   destination, *lookup, messages,
-                        spelling, symbols,     {}};
+  std::unique_ptr<SheetCacheFiles> sheetCaches;
+  if (symbols != nullptr)
+    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
+  Conversion conversion{source,   destination, *lookup,           messages,
+                        spelling, symbols,     sheetCaches.get(), {}};
 
   WriteHeader(destination);
   ReadSdtData(conversion);

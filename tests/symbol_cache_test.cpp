@@ -1,6 +1,8 @@
 // The symbol library written beside a drawing converted with --modern, read
 // back symbol by symbol: its boxes, unit counts and power pins.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +147,57 @@ TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
   EXPECT_EQ(library.symbols["A_B"], Box("U", 1, 400, 400));
 }
 
+// The lines the editor reads, byte for byte: a part's box, a power symbol,
+// and a definition merged from a sub-sheet's cache, its fields spaced anew
+// and its line ends made plain.
+TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0700), 0);
+  dir.Write("c.src", "'R'\n3 1\n");
+  dir.Write("a.aex",
+            "PART(0, 0, '1', 'R'\nREF(0, 0, 'R1')\nDEVICE(2, 0)\n)\n"
+            "POWER(0, 0, 'VCC')\n"
+            "SHEET(0, 0, 1, 1, 'S', 'sub/s.sch'\n)\n");
+  dir.Write("sub/s-cache.lib",
+            "EESchema-LIBRARY Version 2.4\r\n#\r\n# X\r\n#\r\n"
+            "DEF  X  U 0\t40 Y Y 3 F N\r\nF0 \"U\" 0 0 50 H V C CNN\r\n"
+            "DRAW\r\nENDDRAW\r\nENDDEF\r\n"
+            "DEF VCC #PWR 0 0 Y Y 4 F P\nENDDEF\n#\n#End Library\n");
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("b-cache.lib"),
+            "EESchema-LIBRARY Version 2.4\n#encoding utf-8\n"
+            "#\n# R\n#\n"
+            "DEF R R 0 40 Y Y 2 F N\n"
+            "F0 \"R\" 0 100 50 H V C CNN\n"
+            "F1 \"R\" 0 -100 50 H V C CNN\n"
+            "F2 \"\" 0 0 50 H I C CNN\n"
+            "F3 \"\" 0 0 50 H I C CNN\n"
+            "DRAW\n"
+            "S -150 50 150 -50 0 1 10 f\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n# VCC\n#\n"
+            "DEF VCC #PWR 0 0 Y Y 4 F P\n"
+            "F0 \"#PWR\" 0 -150 50 H I C CNN\n"
+            "F1 \"VCC\" 0 150 50 H V C CNN\n"
+            "F2 \"\" 0 0 50 H I C CNN\n"
+            "F3 \"\" 0 0 50 H I C CNN\n"
+            "DRAW\n"
+            "P 2 0 1 0 0 0 0 50 N\n"
+            "P 2 0 1 0 -50 50 50 50 N\n"
+            "X VCC 1 0 0 0 U 50 50 1 1 W N\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n# X\n#\n"
+            "DEF X U 0 40 Y Y 3 F N\n"
+            "F0 \"U\" 0 0 50 H V C CNN\n"
+            "DRAW\n"
+            "ENDDRAW\n"
+            "ENDDEF\n"
+            "#\n#End Library\n");
+}
+
 TEST(SymbolCache, TheUnitCountStaysWithin255) {
   ScratchDir dir;
   dir.Write("c.src", "'R'\n3 1\n");
@@ -175,6 +228,111 @@ TEST(SymbolCache, AHierarchyConvertedBottomUpHandsItsSymbolsUp) {
   EXPECT_EQ(top.symbols["GND"], Power("GND"));
   // Converting the top again reads its own old cache no more.
   EXPECT_EQ(ConvertModern(dir, "top", "top").order, top.order);
+}
+
+// Whether the first read of `path` fails, as /proc/self/mem's does.
+bool ReadingFails(const char* path) {
+  int file = open(path, O_RDONLY);
+  if (file < 0) return false;
+  char byte;
+  bool fails = read(file, &byte, 1) < 0;
+  close(file);
+  return fails;
+}
+
+// A sub-sheet's cache that exists but cannot be used is told on standard
+// error, once however many sheets name it, and brings nothing, not even the
+// definitions before the fault; the run goes on with the other sheets'
+// caches. One that does not exist is a sheet not converted yet.
+TEST(SymbolCache, ASubSheetCacheThatCannotBeUsedIsToldAndBringsNothing) {
+  enum class Make { None, Folder, Fifo, Link, File };
+  struct Case {
+    const char* name;
+    Make make;
+    std::string content;  // of the file, or where the link leads
+    const char* reason;   // nullptr: nothing told
+    bool merged;          // S and VCC's count of 7 came from it
+  };
+  const std::string definitions =
+      "DEF S U 0 40 Y Y 1 F N\nENDDEF\nDEF VCC #PWR 0 0 Y Y 7 F P\nENDDEF\n";
+  const std::string longest(65536, 'x');
+  const Case cases[] = {
+      {"none", Make::None, "", nullptr, false},
+      {"a folder", Make::Folder, "", "Is a directory", false},
+      {"a FIFO", Make::Fifo, "", "not a regular file", false},
+      {"a device", Make::Link, "/dev/zero", "not a regular file", false},
+      {"a link loop", Make::Link, "s-cache.lib",
+       "Too many levels of symbolic links", false},
+      {"a dangling link", Make::Link, "nowhere", "No such file or directory",
+       false},
+      {"a failed read", Make::Link, "/proc/self/mem", "Input/output error",
+       false},
+      {"a line too long", Make::File, definitions + longest + "x\n",
+       "line longer than 65536 bytes: not a symbol library", false},
+      {"no line end at all", Make::File, std::string(200000, '\0'),
+       "line longer than 65536 bytes: not a symbol library", false},
+      // The longest line a cache may have, and a last line without its end.
+      {"a line of 64 KiB", Make::File,
+       "DEF S U 0 40 Y Y 1 F N\n" + longest +
+           "\nENDDEF\nDEF VCC #PWR 0 0 Y Y 7 F P\nENDDEF",
+       nullptr, true},
+  };
+  std::string output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.content) == "/proc/self/mem" &&
+        !ReadingFails("/proc/self/mem")) {
+      continue;  // the system reads it here
+    }
+    ScratchDir dir;
+    dir.Write("c.src", "");
+    dir.Write("a.aex",
+              "POWER(0, 0, 'VCC')\n"
+              "SHEET(0, 0, 1, 1, 'S', 's.sch'\n)\n"
+              "SHEET(0, 0, 1, 1, 'G', 'g.sch'\n)\n"
+              "SHEET(0, 0, 1, 1, 'S AGAIN', 's.sch'\n)\n");
+    dir.Write("g-cache.lib", "DEF G U 0 40 Y Y 1 F N\nENDDEF\n");
+    std::string cache = dir.File("s-cache.lib");
+    int watch = -1;
+    switch (c.make) {
+      case Make::None:
+        break;
+      case Make::Folder:
+        ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
+        break;
+      case Make::Fifo:
+        ASSERT_EQ(mkfifo(cache.c_str(), 0600), 0);
+        // Opening it would wait for a writer: it must not be opened at all.
+        watch = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, cache.c_str(), IN_OPEN), 0);
+        break;
+      case Make::Link:
+        ASSERT_EQ(symlink(c.content.c_str(), cache.c_str()), 0);
+        break;
+      case Make::File:
+        dir.Write("s-cache.lib", c.content);
+        break;
+    }
+    RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors,
+              c.reason == nullptr
+                  ? ""
+                  : "plancopy: s-cache.lib: " + std::string(c.reason) + "\n");
+    if (output.empty()) output = run.output;
+    EXPECT_EQ(run.output, output);
+    Library library = ReadLibrary(dir.Read("b-cache.lib"));
+    EXPECT_EQ(library.order, c.merged
+                                 ? std::vector<std::string>({"VCC", "S", "G"})
+                                 : std::vector<std::string>({"VCC", "G"}));
+    EXPECT_EQ(library.symbols["VCC"].units, c.merged ? 7 : 1);
+    if (watch >= 0) {
+      char event[sizeof(inotify_event) + 256];
+      EXPECT_LT(read(watch, event, sizeof event), 0) << "the FIFO was opened";
+      close(watch);
+    }
+  }
 }
 
 TEST(SymbolCache, TheDefaultConversionWritesNoLibrary) {

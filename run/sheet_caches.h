@@ -1,0 +1,43 @@
+// The caches of the sub-sheets a drawing names, read from their files for
+// the symbol library beside the drawing.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "library/symbol_cache.h"
+#include "records/records.h"
+#include "text/messages.h"
+
+namespace plancopy {
+
+// Reads each cache beside a sheet file named relative to the destination's
+// folder, or by its full path, line by line into `symbols`: each file once
+// however many sheets name it, the destination's own cache never. A cache
+// that does not exist is a sheet not converted yet and passes in silence.
+// One that exists but cannot be used (no regular file, a link that leads
+// nowhere, a failed read, a line of more than 64 KiB) is told on
+// `messages` as a warning and brings nothing, not even what was read before
+// the failure.
+class SheetCacheFiles final : public SheetCaches {
+ public:
+  SheetCacheFiles(SymbolCache& symbols, Messages& messages);
+  SheetCacheFiles(const SheetCacheFiles&) = delete;
+  SheetCacheFiles& operator=(const SheetCacheFiles&) = delete;
+
+  void Merge(const std::string& sheetFile) override;
+
+ private:
+  // Reads the cache opened as `file`; returns nullptr, or why it brought
+  // nothing.
+  const char* Read(int file);
+
+  SymbolCache& symbols_;
+  Messages& messages_;
+  std::string folder_;  // the destination's, with its final slash
+  // The files met so far, by device and file number.
+  std::set<std::pair<unsigned long, unsigned long>> met_;
+};
+
+}  // namespace plancopy
