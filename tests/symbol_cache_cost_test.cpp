@@ -14,20 +14,6 @@
 
 namespace {
 
-// The address sanitizer's shadow memory and quarantine would count in every
-// peak: the program and these tests are built alike, so the tests can tell.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryMeasured = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kMemoryMeasured = false;
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
-#else
-constexpr bool kMemoryMeasured = true;
-#endif
-
 const char* const kNotMeasured =
     "the address sanitizer's own memory would count in the peak";
 
@@ -78,7 +64,7 @@ TEST(SymbolCacheCost, NamesCollidingUnderStdHashCostAsMuchAsOrdinaryOnes) {
 // the child, against three times the drawing plus 8 MiB; a run on a drawing
 // of one symbol shows what the program takes to start with.
 TEST(SymbolCacheCost, ManyPowerNamesTakeLittleMoreMemoryThanTheirDrawing) {
-  if (!kMemoryMeasured) GTEST_SKIP() << kNotMeasured;
+  if (UnderAddressSanitizer()) GTEST_SKIP() << kNotMeasured;
   ScratchDir dir;
   GeneratePowers(dir, "ordinary-power", "few", 1);
   GeneratePowers(dir, "ordinary-power", "many", 200000);
@@ -98,7 +84,7 @@ TEST(SymbolCacheCost, ManyPowerNamesTakeLittleMoreMemoryThanTheirDrawing) {
 // kept: neither a file without a line end nor one that says the same
 // again and again takes memory as it grows.
 TEST(SymbolCacheCost, ASubSheetCacheTakesMemoryForWhatItBringsOnly) {
-  if (!kMemoryMeasured) GTEST_SKIP() << kNotMeasured;
+  if (UnderAddressSanitizer()) GTEST_SKIP() << kNotMeasured;
   struct Case {
     const char* name;
     long long zeros;       // a sparse file of as many zero bytes, or
