@@ -82,6 +82,12 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
 void ReadSdtPart(Conversion& conversion, const char* arguments);
 void ReadSdtPower(Conversion& conversion, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
+// The file a sheet names with `sheetText`, as a recursive run writes it:
+// backslashes read as "/", and the extension, whatever it is, replaced by
+// ".sch" (or ".sch" added): "IO\\UART.SCH" names "IO/UART.sch". Empty
+// for an empty text.
+std::string SheetFileOf(const std::string& sheetText);
+
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading);
 

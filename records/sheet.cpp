@@ -1,6 +1,8 @@
 // A hierarchical sheet: a "SHEET" block becomes one sheet record, each of
 // its "NET" lines one pin on the sheet's left or right edge.
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "records/records.h"
 #include "text/scan.h"
@@ -40,7 +42,27 @@ void WritePin(Destination& destination, const Sheet& sheet,
                     ClampToInt(y), 60);
 }
 
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
+
+std::string SheetFileOf(const std::string& sheetText) {
+  if (sheetText.empty()) return sheetText;
+  std::string file = sheetText;
+  for (char& c : file) {
+    if (c == '\\') c = '/';
+  }
+  std::size_t dot = file.rfind('.');
+  std::size_t slash = file.rfind('/');
+  bool hasExtension = dot != std::string::npos && dot + 1 < file.size() &&
+                      (slash == std::string::npos || dot > slash) &&
+                      std::all_of(file.begin() + static_cast<long>(dot) + 1,
+                                  file.end(), IsLetter);
+  if (hasExtension) file.erase(dot);
+  return file + ".sch";
+}
 
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;

@@ -160,6 +160,12 @@ const char* SameFileAsAnInput(const std::string& name, const Inputs& inputs) {
   if (IsSameFile(status, inputs.library)) {
     return "is the same file as the library";
   }
+  if (inputs.otherDrawings == nullptr) return nullptr;
+  for (const struct stat& drawing : *inputs.otherDrawings) {
+    if (IsSameFile(status, drawing)) {
+      return "is the same file as a drawing of the design";
+    }
+  }
   return nullptr;
 }
 
@@ -202,6 +208,19 @@ int CopyDescriptor(int descriptor, std::FILE* to) {
   }
 }
 
+// Whether `name` can be opened for writing, without emptying it: 0, or the
+// error number. A FIFO is not opened, since nobody may read it yet.
+int WritableInPlace(const std::string& name) {
+  struct stat status;
+  if (stat(name.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    return access(name.c_str(), W_OK) == 0 ? 0 : LastError();
+  }
+  int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor < 0) return LastError();
+  close(descriptor);
+  return 0;
+}
+
 }  // namespace
 
 const char* RefusalOf(const std::string& name, const Inputs& inputs,
@@ -229,8 +248,9 @@ const char* RefusalOf(const std::string& name, const Inputs& inputs,
   return nullptr;
 }
 
-const char* DestinationFile::Open(const std::string& name,
-                                  const Inputs& inputs) {
+const char* DestinationFile::Open(const std::string& name, const Inputs& inputs,
+                                  bool inPlaceAtTheEnd) {
+  inPlaceAtTheEnd_ = inPlaceAtTheEnd;
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
   Place target;
@@ -250,7 +270,10 @@ const char* DestinationFile::Open(const std::string& name,
   folder_ = target.folder;
   targetPath_ = target.Path();
   error = CreateNewFile(nameMax, exists ? &old : nullptr);
-  if (error == 0) return nullptr;
+  if (error == 0) {
+    way_ = Way::NewFile;
+    return nullptr;
+  }
   // A folder this user may not add to: the destination itself may still
   // be written, as it always could.
   if (error == EACCES || error == EPERM) return OpenInPlace(name);
@@ -292,23 +315,38 @@ int DestinationFile::CreateNamedFile(long nameMax) {
   descriptor_ = mkstemp(path.data());
   if (descriptor_ < 0) return LastError();
   record_ = RememberTemporaryFile(path.data());
-  if (record_ < 0) {
-    unlink(path.data());
-    close(descriptor_);
-    descriptor_ = -1;
-    return ENAMETOOLONG;
-  }
   temporaryPath_ = path.data();
   return 0;
 }
 
 const char* DestinationFile::OpenInPlace(const std::string& name) {
+  if (inPlaceAtTheEnd_) return OpenForTheEnd(name);
+  way_ = Way::InPlace;
   stream_ = std::fopen(name.c_str(), "w");
   return stream_ == nullptr ? std::strerror(errno) : nullptr;
 }
 
+// The conversion goes to a new file in the temporary folder, to be copied
+// into the destination when every file of the run is finished. Only a
+// destination that can be written is worth it.
+const char* DestinationFile::OpenForTheEnd(const std::string& name) {
+  int error = WritableInPlace(name);
+  if (error != 0) return std::strerror(error);
+  const char* temporary = std::getenv("TMPDIR");
+  folder_ = std::string(temporary != nullptr && *temporary != '\0' ? temporary
+                                                                   : "/tmp") +
+            "/";
+  long nameMax = NameMax(folder_);
+  if (nameMax < 0) return std::strerror(LastError());
+  error = CreateNewFile(nameMax, nullptr);
+  if (error != 0) return std::strerror(error);
+  way_ = Way::CopyAtTheEnd;
+  targetPath_ = name;
+  return nullptr;
+}
+
 int DestinationFile::Close() {
-  if (!IsNew()) {
+  if (way_ == Way::InPlace) {
     int error = CloseWritten(stream_, false);
     stream_ = nullptr;
     return error;
@@ -323,6 +361,7 @@ int DestinationFile::Close() {
 // signal handler knowing it. Returns 0 or the error number.
 int DestinationFile::GiveName() {
   if (!temporaryPath_.empty()) return 0;
+  if (descriptor_ < 0) return EBADF;
   std::string name = TemporaryName(nameMax_);
   if (name.empty()) return ENAMETOOLONG;
   std::string descriptorPath = "/proc/self/fd/" + std::to_string(descriptor_);
@@ -331,7 +370,6 @@ int DestinationFile::GiveName() {
     FillInRandomLetters(&name);
     std::string path = folder_ + name;
     record_ = RememberTemporaryFile(path.c_str());
-    if (record_ < 0) return ENAMETOOLONG;
     int linked = linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD,
                         path.c_str(), AT_SYMLINK_FOLLOW);
     // Without /proc, the system may still link the descriptor itself.
@@ -350,8 +388,22 @@ int DestinationFile::GiveName() {
   return EEXIST;
 }
 
+int DestinationFile::Set() {
+  int error = GiveName();
+  if (error != 0) return error;
+  error = std::fclose(stream_) != 0 ? LastError() : 0;
+  stream_ = nullptr;
+  descriptor_ = -1;
+  return error;
+}
+
 int DestinationFile::Replace() {
-  if (!IsNew()) return 0;
+  if (way_ == Way::InPlace) return 0;
+  if (way_ == Way::CopyAtTheEnd) {
+    int error = CopyInPlace();
+    Discard();
+    return error;
+  }
   int error = GiveName();
   if (error != 0) return error;
   {
@@ -374,10 +426,13 @@ int DestinationFile::Replace() {
 // Copies the finished file into the target, emptied first, as writing in
 // place would have left it.
 int DestinationFile::CopyInPlace() {
+  int from = descriptor_;
+  if (from < 0) from = open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return LastError();
   std::FILE* target = std::fopen(targetPath_.c_str(), "w");
-  if (target == nullptr) return LastError();
-  int error = CopyDescriptor(descriptor_, target);
-  int closeError = CloseWritten(target, false);
+  int error = target == nullptr ? LastError() : CopyDescriptor(from, target);
+  int closeError = target == nullptr ? 0 : CloseWritten(target, false);
+  if (from != descriptor_) close(from);
   return error != 0 ? error : closeError;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace plancopy {
 
@@ -14,6 +15,9 @@ namespace plancopy {
 struct Inputs {
   struct stat source;
   struct stat library;
+  // The other drawings of a design converted in one run; none for one
+  // drawing alone.
+  const std::vector<struct stat>* otherDrawings = nullptr;
 };
 
 // The destination is written to a new file in the folder of the final
@@ -34,13 +38,17 @@ class DestinationFile {
   DestinationFile& operator=(const DestinationFile&) = delete;
 
   // Opens the destination `name` for writing. Returns nullptr, or the reason
-  // why the destination cannot be written; nothing was changed then.
-  const char* Open(const std::string& name, const Inputs& inputs);
+  // why the destination cannot be written; nothing was changed then. With
+  // `inPlaceAtTheEnd`, a destination to be written in place is written
+  // there only by Replace, from a new file in the temporary folder: so that
+  // runs of several drawings touch no file before all are finished.
+  const char* Open(const std::string& name, const Inputs& inputs,
+                   bool inPlaceAtTheEnd = false);
 
   std::FILE* stream() const { return stream_; }
 
-  // Whether a new file is to take the target's place (not written in place).
-  bool IsNew() const { return descriptor_ >= 0; }
+  // Whether a new file is to take the target's place by its rename.
+  bool IsNew() const { return way_ == Way::NewFile; }
   // The target's folder, with its final "/"; empty for the current one.
   const std::string& folder() const { return folder_; }
 
@@ -51,6 +59,10 @@ class DestinationFile {
   // Lets the closed new file take the target's place (nothing to do for a
   // destination written in place). Returns 0, or the error number.
   int Replace();
+  // Gives the closed new file its temporary name and closes its
+  // descriptor, for runs that finish more files than they may hold open;
+  // Replace then renames it. Returns 0, or the error number.
+  int Set();
   // Removes a new file that did not take its place, at once.
   void Discard();
 
@@ -58,11 +70,18 @@ class DestinationFile {
   int CreateNewFile(long nameMax, const struct stat* old);
   int CreateNamedFile(long nameMax);
   const char* OpenInPlace(const std::string& name);
+  const char* OpenForTheEnd(const std::string& name);
   int GiveName();
   int CopyInPlace();
 
+  // How the destination is written: in place at once, to a new file that
+  // takes its place, or to a new file copied into it at the end.
+  enum class Way { InPlace, NewFile, CopyAtTheEnd };
+
+  Way way_ = Way::InPlace;
+  bool inPlaceAtTheEnd_ = false;
   std::FILE* stream_ = nullptr;
-  int descriptor_ = -1;        // of a new file, until it takes its place
+  int descriptor_ = -1;        // of a new file, until it is set or placed
   std::string temporaryPath_;  // its name, once it has one
   int record_ = -1;            // of that name, for the signal handler
   long nameMax_ = 0;           // the longest name the folder takes

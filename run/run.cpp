@@ -1,15 +1,19 @@
 #include "run/run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "records/records.h"
+#include "run/design.h"
 #include "run/destination_file.h"
 #include "run/folders.h"
 #include "run/sheet_caches.h"
@@ -76,7 +80,7 @@ void WriteHeader(Destination& destination) {
 // Returns the read errors; the caller adds the write's.
 Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
                        Messages& messages, const RunSettings& settings,
-                       SymbolCache* symbols) {
+                       SymbolCache* symbols, SheetCaches* sheetCaches) {
   ReadFailure failure;
   LineReader source(files.source);
   source.ShareFailure(failure);
@@ -84,11 +88,8 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
   lookup->Library().ShareFailure(failure);
   const Spelling& spelling =
       settings.modern ? ModernSpelling() : ClassicSpelling();
-  std::unique_ptr<SheetCacheFiles> sheetCaches;
-  if (symbols != nullptr)
-    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
-  Conversion conversion{source,   destination, *lookup,           messages,
-                        spelling, symbols,     sheetCaches.get(), {}};
+  Conversion conversion{source,   destination, *lookup,     messages,
+                        spelling, symbols,     sheetCaches, {}};
 
   WriteHeader(destination);
   ReadSdtData(conversion);
@@ -116,8 +117,9 @@ void ReportFailures(const Outcome& outcome, const OpenFiles& files,
 }
 
 bool OpenOutput(DestinationFile& file, const std::string& name,
-                const Inputs& inputs, Messages& messages) {
-  const char* refusal = file.Open(name, inputs);
+                const Inputs& inputs, Messages& messages,
+                bool inPlaceAtTheEnd = false) {
+  const char* refusal = file.Open(name, inputs, inPlaceAtTheEnd);
   if (refusal == nullptr) return true;
   messages.AboutFile(name.c_str(), "impossible a creer", refusal);
   return false;
@@ -127,8 +129,8 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
 // reason of the first step that failed. Only a finished conversion gets
 // here, so a library written in place is never emptied for nothing.
 const char* WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
-                         const Inputs& inputs) {
-  const char* refusal = file.Open(symbols.fileName(), inputs);
+                         const Inputs& inputs, bool inPlaceAtTheEnd = false) {
+  const char* refusal = file.Open(symbols.fileName(), inputs, inPlaceAtTheEnd);
   if (refusal != nullptr) return refusal;
   Destination writer(file.stream());
   symbols.Write(writer);
@@ -207,8 +209,11 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
                   names.library.c_str(), names.destination.c_str()};
 
   Destination writer(files.destination);
-  Outcome outcome =
-      ConvertRecords(files, writer, messages, settings, symbols.get());
+  std::unique_ptr<SheetCacheFiles> sheetCaches;
+  if (symbols)
+    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
+  Outcome outcome = ConvertRecords(files, writer, messages, settings,
+                                   symbols.get(), sheetCaches.get());
   outcome.writeError = writer.Flush();
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
@@ -233,14 +238,322 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   return outcome.Succeeded() && cacheReason == nullptr && synced ? 0 : -1;
 }
 
+// ---- A design converted in one run.
+
+// Collects the texts of the sheet records, the files they name, as a
+// conversion meets them.
+class SheetTexts final : public SheetCaches {
+ public:
+  explicit SheetTexts(std::vector<std::string>* texts) : texts_(*texts) {}
+  void Merge(const std::string& sheetText) override {
+    texts_.push_back(sheetText);
+  }
+
+ private:
+  std::vector<std::string>& texts_;
+};
+
+// A stream that takes everything and gives nothing, closed with the object.
+struct Nowhere {
+  std::FILE* reading = std::fopen("/dev/null", "r");
+  std::FILE* writing = std::fopen("/dev/null", "w");
+
+  Nowhere() = default;
+  ~Nowhere() {
+    if (reading != nullptr) std::fclose(reading);
+    if (writing != nullptr) std::fclose(writing);
+  }
+  Nowhere(const Nowhere&) = delete;
+  Nowhere& operator=(const Nowhere&) = delete;
+};
+
+// Reads the sheet records of `sourceName` by converting it with nothing
+// written and no part found: the records are the ones a conversion meets,
+// whatever blocks and comments lie around them.
+bool ReadSheetTexts(const std::string& sourceName, const RunSettings& settings,
+                    Messages& messages, std::vector<std::string>* texts) {
+  Input source;
+  if (!OpenInput(sourceName, messages, &source)) return false;
+  Nowhere nowhere;
+  if (nowhere.reading == nullptr || nowhere.writing == nullptr) {
+    messages.AboutFile("/dev/null", "non trouve", std::strerror(LastError()));
+    return false;
+  }
+  OpenFiles files{source.stream,      nowhere.reading, nowhere.writing,
+                  sourceName.c_str(), "/dev/null",     "/dev/null"};
+  Destination destination(nowhere.writing);
+  Messages silent(nowhere.writing, nowhere.writing);
+  SheetTexts sheets(texts);
+  Outcome outcome =
+      ConvertRecords(files, destination, silent, settings, nullptr, &sheets);
+  if (outcome.sourceError == 0) return true;
+  messages.AboutFile(sourceName.c_str(), "impossible a lire",
+                     std::strerror(outcome.sourceError));
+  return false;
+}
+
+// The folders a run made for its destinations, removed again unless the
+// run keeps them.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  ~MadeFolders() {
+    if (kept_) return;
+    for (auto folder = made_.rbegin(); folder != made_.rend(); ++folder) {
+      rmdir(folder->c_str());
+    }
+  }
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+
+  // Makes each missing folder of `path` from `below` on (a prefix of it,
+  // which exists). Returns 0, or the error number.
+  int MakeFoldersOf(const std::string& path, std::size_t below) {
+    for (std::size_t slash = path.find('/', below); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      std::string folder = path.substr(0, slash);
+      if (folder.empty() || mkdir(folder.c_str(), 0777) != 0) {
+        if (errno == EEXIST) continue;
+        return LastError();
+      }
+      made_.push_back(folder);
+    }
+    return 0;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::vector<std::string> made_;
+  bool kept_ = false;
+};
+
+// What one drawing of a design leaves until every drawing is converted.
+struct DesignFiles {
+  std::string destinationName;
+  DestinationFile drawing;
+  DestinationFile cache;
+  std::string cacheName;  // empty without a symbol library
+};
+
+// The symbol library as its file holds it, for the sheets above.
+std::string LibraryText(const SymbolCache& symbols) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&text, &size);
+  if (stream == nullptr) return "";
+  {
+    Destination writer(stream);
+    symbols.Write(writer);
+    writer.Flush();
+  }
+  std::fclose(stream);
+  std::string library(text, size);
+  std::free(text);
+  return library;
+}
+
+// Everything a design run shares between its drawings.
+struct Design {
+  const RunSettings& settings;
+  Messages& messages;
+  const std::string& libraryName;
+  Inputs inputs;
+  // The symbol libraries of the drawings converted so far, by their names.
+  std::map<std::string, std::string> libraries;
+  std::vector<std::unique_ptr<DesignFiles>> files;
+};
+
+// Every destination of the design is refused as a single run's would be,
+// and each destination is written once.
+bool RefuseNone(const std::vector<PlannedDrawing>& drawings, Design& design) {
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    const std::string& name = drawings[i].destination;
+    const char* refusal = RefusalOf(name, design.inputs, "");
+    for (std::size_t j = 0; j < i && refusal == nullptr; ++j) {
+      if (RefusalOf(name, design.inputs, drawings[j].destination) != nullptr) {
+        refusal = "is the destination of another drawing of the design";
+      }
+    }
+    std::string cache = CacheNameOf(name);
+    if (refusal == nullptr && design.settings.modern) {
+      const char* cacheRefusal = RefusalOf(cache, design.inputs, name);
+      if (cacheRefusal != nullptr) {
+        design.messages.AboutFile(cache.c_str(), "impossible a creer",
+                                  cacheRefusal);
+        return false;
+      }
+    }
+    if (refusal != nullptr) {
+      design.messages.AboutFile(name.c_str(), "impossible a creer", refusal);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Converts one drawing of the design into new files that wait for the
+// end; its symbol library goes to the drawings above it. Returns false,
+// after telling why, when anything failed.
+bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
+  Messages& messages = design.messages;
+  messages.Line(planned.source.c_str());
+  Input source, library;
+  if (!OpenInput(planned.source, messages, &source)) return false;
+  if (!OpenInput(design.libraryName, messages, &library)) return false;
+  auto files = std::make_unique<DesignFiles>();
+  files->destinationName = planned.destination;
+  if (!OpenOutput(files->drawing, planned.destination, design.inputs, messages,
+                  true)) {
+    return false;
+  }
+  std::unique_ptr<SymbolCache> symbols;
+  std::unique_ptr<SheetCacheFiles> sheetCaches;
+  if (design.settings.modern) {
+    symbols = std::make_unique<SymbolCache>(planned.destination);
+    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
+    sheetCaches->TakeFromMemory(&design.libraries);
+  }
+  OpenFiles names{source.stream,
+                  library.stream,
+                  files->drawing.stream(),
+                  planned.source.c_str(),
+                  design.libraryName.c_str(),
+                  planned.destination.c_str()};
+  Destination writer(names.destination);
+  Outcome outcome = ConvertRecords(names, writer, messages, design.settings,
+                                   symbols.get(), sheetCaches.get());
+  outcome.writeError = writer.Flush();
+  int closeError = files->drawing.Close();
+  if (outcome.writeError == 0) outcome.writeError = closeError;
+  if (outcome.writeError == 0) outcome.writeError = files->drawing.Set();
+  if (!outcome.Succeeded()) {
+    files->drawing.Discard();
+    ReportFailures(outcome, names, messages);
+    return false;
+  }
+  messages.Line("");
+  if (symbols) {
+    files->cacheName = symbols->fileName();
+    const char* reason =
+        WriteSymbols(*symbols, files->cache, design.inputs, true);
+    int setError = reason == nullptr ? files->cache.Set() : 0;
+    if (setError != 0) reason = std::strerror(setError);
+    if (reason != nullptr) {
+      files->cache.Discard();
+      messages.AboutFile(files->cacheName.c_str(), "impossible a ecrire",
+                         reason);
+      return false;
+    }
+    design.libraries[files->cacheName] = LibraryText(*symbols);
+  }
+  design.files.push_back(std::move(files));
+  return true;
+}
+
+// Lets every new file of the design take its place, each library after
+// its drawing; stops at the first that cannot. Returns false, after
+// telling why, when one could not or the folders could not be synced.
+bool PutDesignInPlace(Design& design) {
+  std::vector<std::string> folders;
+  for (const auto& files : design.files) {
+    if (files->drawing.IsNew()) folders.push_back(files->drawing.folder());
+    if (files->cache.IsNew()) folders.push_back(files->cache.folder());
+  }
+  LockedFolders locked(folders);
+  HeldSignals held;
+  for (const auto& files : design.files) {
+    int error = files->drawing.Replace();
+    const std::string* name = &files->destinationName;
+    if (error == 0 && !files->cacheName.empty()) {
+      error = files->cache.Replace();
+      name = &files->cacheName;
+    }
+    if (error != 0) {
+      design.messages.AboutFile(name->c_str(), "impossible a ecrire",
+                                std::strerror(error));
+      return false;
+    }
+  }
+  return Synced(locked, design.messages);
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void TellSummary(const Design& design, const DesignCounts& counts) {
+  std::string summary =
+      Counted(design.files.size(), "drawing converted", "drawings converted") +
+      ", " +
+      Counted(static_cast<std::size_t>(counts.missingDrawings),
+              "sheet whose drawing is missing",
+              "sheets whose drawing is missing") +
+      ", " +
+      Counted(design.messages.MissingComponents(), "part the library lacks",
+              "parts the library lacks");
+  design.messages.Warning("design", summary.c_str());
+}
+
+// Converts the drawing and every drawing its sheets name, each before the
+// sheets that name it, into new files that take their places together at
+// the end, or not at all. Returns the status.
+int ConvertDesign(const FileNames& names, Messages& messages,
+                  const RunSettings& settings) {
+  Input source, library;
+  if (!OpenInput(names.source, messages, &source)) return -1;
+  if (!OpenInput(names.library, messages, &library)) return -1;
+  std::vector<PlannedDrawing> drawings;
+  DesignCounts counts;
+  SheetReader readSheets = [&](const std::string& name,
+                               std::vector<std::string>* texts) {
+    return ReadSheetTexts(name, settings, messages, texts);
+  };
+  if (!FindDesign(names.source, names.destination, readSheets, messages,
+                  &drawings, &counts)) {
+    return -1;
+  }
+  std::vector<struct stat> statuses;
+  for (const PlannedDrawing& drawing : drawings) {
+    statuses.push_back(drawing.status);
+  }
+  Design design{settings,
+                messages,
+                names.library,
+                Inputs{source.status, library.status, &statuses},
+                {},
+                {}};
+  MadeFolders made;
+  std::size_t below = names.destination.rfind('/') + 1;
+  for (const PlannedDrawing& drawing : drawings) {
+    int error = made.MakeFoldersOf(drawing.destination, below);
+    if (error != 0) {
+      messages.AboutFile(drawing.destination.c_str(), "impossible a creer",
+                         std::strerror(error));
+      return -1;
+    }
+  }
+  if (!RefuseNone(drawings, design)) return -1;
+  for (const PlannedDrawing& drawing : drawings) {
+    if (!ConvertPlanned(drawing, design)) return -1;
+  }
+  if (!PutDesignInPlace(design)) return -1;
+  made.Keep();
+  TellSummary(design, counts);
+  return 0;
+}
+
 }  // namespace
 
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
                      const RunSettings& settings, SymbolCache* symbols) {
   Messages messages(messageStream);
   Destination destination(files.destination);
-  Outcome outcome =
-      ConvertRecords(files, destination, messages, settings, symbols);
+  std::unique_ptr<SheetCacheFiles> sheetCaches;
+  if (symbols != nullptr) {
+    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
+  }
+  Outcome outcome = ConvertRecords(files, destination, messages, settings,
+                                   symbols, sheetCaches.get());
   outcome.writeError = destination.Flush();
   int closeError = CloseWritten(files.destination, false);
   if (outcome.writeError == 0) outcome.writeError = closeError;
@@ -254,7 +567,9 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
 int ConvertFiles(const FileNames& names, const RunSettings& settings,
                  Messages& messages) {
   HandleSignals();
-  int status = ConvertNamedFiles(names, messages, settings);
+  int status = settings.recursive
+                   ? ConvertDesign(names, messages, settings)
+                   : ConvertNamedFiles(names, messages, settings);
   bool shown = messages.Finish();
   return shown ? status : -1;
 }

@@ -79,6 +79,7 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
   std::string name =
       CacheNameOf(sheetFile[0] == '/' ? sheetFile : folder_ + sheetFile);
   if (name == symbols_.fileName()) return;
+  if (MergeFromMemory(name)) return;
   struct stat link;
   if (lstat(name.c_str(), &link) != 0) {
     // A sheet not converted yet has no cache.
@@ -117,6 +118,23 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
   reason = Read(opened);
   close(opened);
   if (reason != nullptr) messages_.Warning(name.c_str(), reason);
+}
+
+bool SheetCacheFiles::MergeFromMemory(const std::string& name) {
+  if (libraries_ == nullptr) return false;
+  auto library = libraries_->find(name);
+  if (library == libraries_->end()) return false;
+  if (!takenFromMemory_.insert(name).second) return true;
+  const std::string& text = library->second;
+  symbols_.BeginMerge();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    symbols_.MergeLine(text.data() + start, end - start);
+    start = end + 1;
+  }
+  symbols_.EndMerge(true);
+  return true;
 }
 
 const char* SheetCacheFiles::Read(int file) {

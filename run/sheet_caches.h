@@ -2,6 +2,7 @@
 // the symbol library beside the drawing.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,7 +29,15 @@ class SheetCacheFiles final : public SheetCaches {
 
   void Merge(const std::string& sheetFile) override;
 
+  // The libraries converted in this run, by their file names: a sheet's
+  // library found there is taken from there, each once, not from its file.
+  void TakeFromMemory(const std::map<std::string, std::string>* libraries) {
+    libraries_ = libraries;
+  }
+
  private:
+  // Merges the library `name` when this run converted it; false when not.
+  bool MergeFromMemory(const std::string& name);
   // Reads the cache opened as `file`; returns nullptr, or why it brought
   // nothing.
   const char* Read(int file);
@@ -36,6 +45,8 @@ class SheetCacheFiles final : public SheetCaches {
   SymbolCache& symbols_;
   Messages& messages_;
   std::string folder_;  // the destination's, with its final slash
+  const std::map<std::string, std::string>* libraries_ = nullptr;
+  std::set<std::string> takenFromMemory_;
   // The files met so far, by device and file number.
   std::set<std::pair<unsigned long, unsigned long>> met_;
 };

@@ -2,7 +2,6 @@
 // reach nothing that a run owns.
 #include "run/signals.h"
 
-#include <limits.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,19 +12,38 @@ namespace plancopy {
 
 namespace {
 
-// A run writes at most two files at once: the destination and the symbol
-// library beside it.
-constexpr int kTemporaryFiles = 2;
-volatile sig_atomic_t temporaryFileKnown[kTemporaryFiles] = {0, 0};
-char temporaryFile[kTemporaryFiles][PATH_MAX];
+// The names of the temporary files a signal removes: one or two for a
+// drawing, two for each drawing of a design. The list changes only with
+// the signals held, and grows by a new array before the old one goes, so
+// that the handler, and the handler of a failed allocation, always find it
+// whole.
+char** temporaryFile = nullptr;  // null where a slot is free
+int temporaryFileSlots = 0;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Async-signal-safe calls only.
 void RemoveTemporaryFiles() {
-  for (int slot = 0; slot < kTemporaryFiles; ++slot) {
-    if (temporaryFileKnown[slot]) unlink(temporaryFile[slot]);
+  for (int slot = 0; slot < temporaryFileSlots; ++slot) {
+    if (temporaryFile[slot] != nullptr) unlink(temporaryFile[slot]);
   }
+}
+
+int FreeSlot() {
+  for (int slot = 0; slot < temporaryFileSlots; ++slot) {
+    if (temporaryFile[slot] == nullptr) return slot;
+  }
+  int slots = temporaryFileSlots == 0 ? 4 : temporaryFileSlots * 2;
+  char** grown = new char*[static_cast<std::size_t>(slots)]();
+  for (int slot = 0; slot < temporaryFileSlots; ++slot) {
+    grown[slot] = temporaryFile[slot];
+  }
+  char** old = temporaryFile;
+  int firstNew = temporaryFileSlots;
+  temporaryFile = grown;
+  temporaryFileSlots = slots;
+  delete[] old;
+  return firstNew;
 }
 
 // The signal stays blocked until the handler returns, and then ends the
@@ -78,17 +96,19 @@ HeldSignals::HeldSignals() {
 HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 int RememberTemporaryFile(const char* path) {
+  int slot = FreeSlot();
   std::size_t length = std::strlen(path);
-  if (length >= sizeof temporaryFile[0]) return -1;
-  for (int slot = 0; slot < kTemporaryFiles; ++slot) {
-    if (temporaryFileKnown[slot]) continue;
-    std::memcpy(temporaryFile[slot], path, length + 1);
-    temporaryFileKnown[slot] = 1;
-    return slot;
-  }
-  return -1;
+  char* copy = new char[length + 1];
+  std::memcpy(copy, path, length + 1);
+  temporaryFile[slot] = copy;
+  return slot;
 }
 
-void ForgetTemporaryFile(int slot) { temporaryFileKnown[slot] = 0; }
+void ForgetTemporaryFile(int slot) {
+  if (slot < 0 || slot >= temporaryFileSlots) return;
+  char* path = temporaryFile[slot];
+  temporaryFile[slot] = nullptr;
+  delete[] path;
+}
 
 }  // namespace plancopy

@@ -26,9 +26,8 @@ class HeldSignals {
   sigset_t previous_;
 };
 
-// Records `path` as a file a signal removes; returns the record's number,
-// or -1 when the name is too long or two files are recorded already. Call
-// both with the signals held.
+// Records `path` as a file a signal (or a failed allocation) removes;
+// returns the record's number. Call both with the signals held.
 int RememberTemporaryFile(const char* path);
 void ForgetTemporaryFile(int record);
 

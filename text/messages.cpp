@@ -45,6 +45,7 @@ void Messages::Progress(const char* letters) {
 }
 
 void Messages::MissingComponent(const char* name) {
+  ++missingComponents_;
   HandOnProgress();
   std::string shown(name);
   for (char& c : shown) c = Printable(c);

@@ -29,6 +29,8 @@ class Messages {
 
   // A component the library lacks. Control bytes of the name show as "?".
   void MissingComponent(const char* name);
+  // How many were told.
+  std::size_t MissingComponents() const { return missingComponents_; }
 
   // A file message: the file's name after a blank, then what happened; and
   // "plancopy: NAME: reason" on the reasons stream.
@@ -55,6 +57,7 @@ class Messages {
   std::FILE* stream_;
   std::FILE* reasons_;
   int error_ = 0;  // of the first failed write
+  std::size_t missingComponents_ = 0;
   // Progress letters come one or two at a time, a million in a big drawing:
   // they are gathered here and written in one go before anything else.
   char progress_[4096];
