@@ -192,6 +192,10 @@ bool SameTarget(const std::string& first, const std::string& second) {
          SameFolder(firstTarget.folder, secondTarget.folder);
 }
 
+std::string IdentityOf(const struct stat& status) {
+  return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
 // Copies what `descriptor` holds, from its start, to `to`.
 int CopyDescriptor(int descriptor, std::FILE* to) {
   std::vector<char> buffer(1 << 16);
@@ -223,12 +227,29 @@ int WritableInPlace(const std::string& name) {
 
 }  // namespace
 
+std::string TargetIdentity(const std::string& name) {
+  struct stat status;
+  if (stat(name.c_str(), &status) == 0) return "file " + IdentityOf(status);
+  Place target;
+  if (FollowLinks(name, &target) != 0) return "name " + name;
+  if (stat(FolderPath(target.folder), &status) != 0) {
+    return "name " + target.Path();
+  }
+  return "in " + IdentityOf(status) + " " + target.name;
+}
+
 const char* RefusalOf(const std::string& name, const Inputs& inputs,
                       const std::string& other) {
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
   if (!other.empty() && SameTarget(name, other)) {
     return "is the same file as the destination";
+  }
+  struct stat existing;
+  if (stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISDIR(existing.st_mode)) {
+    return access(name.c_str(), W_OK) == 0 ? nullptr
+                                           : std::strerror(LastError());
   }
   Place target;
   int error = FollowLinks(name, &target);
@@ -253,6 +274,13 @@ const char* DestinationFile::Open(const std::string& name, const Inputs& inputs,
   inPlaceAtTheEnd_ = inPlaceAtTheEnd;
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
+  // What the name ends at may be no file of a folder at all (a link to
+  // /dev/stdout, whose target is a pipe's description): it is written in
+  // place, as any device.
+  struct stat existing;
+  if (stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return OpenInPlace(name);
+  }
   Place target;
   int error = FollowLinks(name, &target);
   if (error != 0) return std::strerror(error);

@@ -96,6 +96,11 @@ class DestinationFile {
 const char* RefusalOf(const std::string& name, const Inputs& inputs,
                       const std::string& other);
 
+// What `name` ends at, through its links, as a text that two names share
+// exactly when they end at the same file, even one that does not exist yet
+// (the same folder and final name).
+std::string TargetIdentity(const std::string& name);
+
 // Flushes, syncs to disk when asked, and closes a stream that was written,
 // checking every step. Returns 0, or the first failure's error number.
 int CloseWritten(std::FILE* stream, bool sync);

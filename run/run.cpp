@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,19 +126,31 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
   return false;
 }
 
-// Opens the symbol library and writes it in full; returns nullptr, or the
-// reason of the first step that failed. Only a finished conversion gets
-// here, so a library written in place is never emptied for nothing.
-const char* WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
-                         const Inputs& inputs, bool inPlaceAtTheEnd = false) {
-  const char* refusal = file.Open(symbols.fileName(), inputs, inPlaceAtTheEnd);
-  if (refusal != nullptr) return refusal;
+// What became of writing the symbol library: nothing failed when `reason`
+// is none.
+struct LibraryWrite {
+  const char* what = "impossible a ecrire";
+  const char* reason = nullptr;
+};
+
+// Opens the symbol library and writes it in full. Only a finished
+// conversion gets here; a library to be written in place is written there
+// only once the drawing is in place.
+LibraryWrite WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
+                          const Inputs& inputs) {
+  LibraryWrite result;
+  result.reason = file.Open(symbols.fileName(), inputs, true);
+  if (result.reason != nullptr) {
+    result.what = "impossible a creer";
+    return result;
+  }
   Destination writer(file.stream());
   symbols.Write(writer);
   int writeError = writer.Flush();
   int closeError = file.Close();
   int error = writeError != 0 ? writeError : closeError;
-  return error != 0 ? std::strerror(error) : nullptr;
+  if (error != 0) result.reason = std::strerror(error);
+  return result;
 }
 
 bool Synced(const LockedFolders& folders, Messages& messages) {
@@ -218,10 +231,11 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   DestinationFile cache;
-  const char* cacheReason = nullptr;
+  LibraryWrite written;
   if (symbols && outcome.Succeeded()) {
-    cacheReason = WriteSymbols(*symbols, cache, inputs);
+    written = WriteSymbols(*symbols, cache, inputs);
   }
+  const char*& cacheReason = written.reason;
   bool synced = true;
   if (outcome.Succeeded() && cacheReason == nullptr) {
     synced = PutInPlace(destination, symbols ? &cache : nullptr,
@@ -232,8 +246,7 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   cache.Discard();
   ReportFailures(outcome, files, messages);
   if (cacheReason != nullptr) {
-    messages.AboutFile(symbols->fileName().c_str(), "impossible a ecrire",
-                       cacheReason);
+    messages.AboutFile(symbols->fileName().c_str(), written.what, cacheReason);
   }
   return outcome.Succeeded() && cacheReason == nullptr && synced ? 0 : -1;
 }
@@ -366,25 +379,22 @@ struct Design {
 // Every destination of the design is refused as a single run's would be,
 // and each destination is written once.
 bool RefuseNone(const std::vector<PlannedDrawing>& drawings, Design& design) {
-  for (std::size_t i = 0; i < drawings.size(); ++i) {
-    const std::string& name = drawings[i].destination;
+  std::set<std::string> targets;
+  for (const PlannedDrawing& drawing : drawings) {
+    const std::string& name = drawing.destination;
     const char* refusal = RefusalOf(name, design.inputs, "");
-    for (std::size_t j = 0; j < i && refusal == nullptr; ++j) {
-      if (RefusalOf(name, design.inputs, drawings[j].destination) != nullptr) {
-        refusal = "is the destination of another drawing of the design";
-      }
-    }
-    std::string cache = CacheNameOf(name);
-    if (refusal == nullptr && design.settings.modern) {
-      const char* cacheRefusal = RefusalOf(cache, design.inputs, name);
-      if (cacheRefusal != nullptr) {
-        design.messages.AboutFile(cache.c_str(), "impossible a creer",
-                                  cacheRefusal);
-        return false;
-      }
+    if (refusal == nullptr && !targets.insert(TargetIdentity(name)).second) {
+      refusal = "is the destination of another drawing of the design";
     }
     if (refusal != nullptr) {
       design.messages.AboutFile(name.c_str(), "impossible a creer", refusal);
+      return false;
+    }
+    if (!design.settings.modern) continue;
+    std::string cache = CacheNameOf(name);
+    refusal = RefusalOf(cache, design.inputs, name);
+    if (refusal != nullptr) {
+      design.messages.AboutFile(cache.c_str(), "impossible a creer", refusal);
       return false;
     }
   }
@@ -434,14 +444,13 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   messages.Line("");
   if (symbols) {
     files->cacheName = symbols->fileName();
-    const char* reason =
-        WriteSymbols(*symbols, files->cache, design.inputs, true);
-    int setError = reason == nullptr ? files->cache.Set() : 0;
-    if (setError != 0) reason = std::strerror(setError);
-    if (reason != nullptr) {
+    LibraryWrite written = WriteSymbols(*symbols, files->cache, design.inputs);
+    int setError = written.reason == nullptr ? files->cache.Set() : 0;
+    if (setError != 0) written.reason = std::strerror(setError);
+    if (written.reason != nullptr) {
       files->cache.Discard();
-      messages.AboutFile(files->cacheName.c_str(), "impossible a ecrire",
-                         reason);
+      messages.AboutFile(files->cacheName.c_str(), written.what,
+                         written.reason);
       return false;
     }
     design.libraries[files->cacheName] = LibraryText(*symbols);
@@ -516,13 +525,14 @@ int ConvertDesign(const FileNames& names, Messages& messages,
   for (const PlannedDrawing& drawing : drawings) {
     statuses.push_back(drawing.status);
   }
+  // Made first, so that the files in them go before they do.
+  MadeFolders made;
   Design design{settings,
                 messages,
                 names.library,
                 Inputs{source.status, library.status, &statuses},
                 {},
                 {}};
-  MadeFolders made;
   std::size_t below = names.destination.rfind('/') + 1;
   for (const PlannedDrawing& drawing : drawings) {
     int error = made.MakeFoldersOf(drawing.destination, below);

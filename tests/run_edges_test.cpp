@@ -216,22 +216,32 @@ TEST(Edges, EachFolderThatGotAFileIsSynced) {
 
 // Found at the end: the destination was replaced by a folder during the
 // run, so that it can be neither renamed nor written in place. The old
-// library stays with the drawing it belongs to.
+// library stays with the drawing it belongs to, even one that is written
+// in place (it has a second name).
 TEST(Edges, TheLibraryStaysWhenTheDrawingCannotBePutInPlace) {
-  ScratchDir dir;
-  WriteFiles(dir);
-  ASSERT_EQ(unlink(dir.File("a.aex").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/stdin", dir.File("a.aex").c_str()), 0);
-  BackgroundRun run(dir, {"-m", "a", "b", "c"});
-  run.Feed("POWER(0, 0, 'VCC')\n");
-  ASSERT_TRUE(run.WaitForNewFile(dir));
-  ASSERT_EQ(unlink(dir.File("b.sch").c_str()), 0);
-  ASSERT_EQ(mkdir(dir.File("b.sch").c_str(), 0700), 0);
-  RunResult result = run.Wait();
-  EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.errors, "plancopy: b.sch: Is a directory\n");
-  EXPECT_EQ(dir.Read("b-cache.lib"), kOldSymbols);
-  EXPECT_EQ(dir.List(), kFiles);
+  for (bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "a library with two names" : "a library");
+    ScratchDir dir;
+    WriteFiles(dir);
+    if (secondName) {
+      ASSERT_EQ(link(dir.File("b-cache.lib").c_str(), dir.File("keep").c_str()),
+                0);
+    }
+    ASSERT_EQ(unlink(dir.File("a.aex").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/stdin", dir.File("a.aex").c_str()), 0);
+    BackgroundRun run(dir, {"-m", "a", "b", "c"});
+    run.Feed("POWER(0, 0, 'VCC')\n");
+    ASSERT_TRUE(run.WaitForNewFile(dir));
+    ASSERT_EQ(unlink(dir.File("b.sch").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File("b.sch").c_str(), 0700), 0);
+    RunResult result = run.Wait();
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.errors, "plancopy: b.sch: Is a directory\n");
+    EXPECT_EQ(dir.Read("b-cache.lib"), kOldSymbols);
+    Names files = kFiles;
+    if (secondName) files.push_back("keep");
+    EXPECT_EQ(dir.List(), files);
+  }
 }
 
 TEST(Edges, ALibraryNameIsResolvedWithItsOwnReason) {

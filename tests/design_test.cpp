@@ -1,0 +1,270 @@
+// A whole design in one run (-r), through the built program: which drawings
+// are converted and in what order, what is told, and that no file of the
+// design is replaced unless all of them are.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "binary_runner.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const std::string kLibrary = "'R'\n2 4\n'C'\n2 2\n'U1'\n4 4\n";
+
+// Five drawings over three levels, named as on DOS disks: a top drawing in
+// capitals, a sheet in a folder named with a backslash, one named without
+// extension, a sheet named twice, and a cycle back to the top.
+void WriteDesign(const ScratchDir& dir) {
+  ASSERT_EQ(mkdir(dir.File("tree").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("tree/IO").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+  dir.Write("tree/TOP.AEX",
+            "SHEET(0.1, 0.1, 0.4, 0.3, 'cpu', 'CPU.SCH'\n"
+            "NET(-0.1, 0.2, 'CLK', 'INPUT')\n)\n"
+            "SHEET(1.1, 0.1, 0.4, 0.3, 'uart', 'IO\\UART.SCH'\n)\n"
+            "SHEET(2.1, 0.1, 0.4, 0.3, 'clk', 'clock'\n)\n"
+            "SHEET(3.1, 0.1, 0.4, 0.3, 'cpu again', 'cpu.sch'\n)\n"
+            "POWER(1, 1, 'VCC')\nPART(2, 2, '1', 'R'\n)\n");
+  dir.Write("tree/CPU.AEX",
+            "POWER(1, 1, 'GND')\nPART(2, 2, '1', 'C'\n)\n"
+            "SHEET(0.1, 0.1, 0.4, 0.3, 'loop', 'TOP.SCH'\n)\n");
+  dir.Write("tree/cpu.aex", "NOCONN(0.1, 0.1)\n");
+  dir.Write("tree/IO/UART.aex",
+            "PART(2, 2, '1', 'U1'\n)\n"
+            "SHEET(0.1, 0.1, 0.4, 0.3, 'sub', 'SUB.SCH'\n)\n");
+  dir.Write("tree/IO/SUB.aex",
+            "PART(2, 2, '1', 'R'\n)\nPART(3, 3, '1', 'X'\n)\n");
+  dir.Write("tree/clock.aex", "POWER(1, 1, '+5V')\n");
+  dir.Write("lib.src", kLibrary);
+}
+
+const Names kDesignFiles = {"CPU.sch", "IO", "clock.sch", "cpu.sch", "top.sch"};
+const Names kModernFiles = {"CPU-cache.lib",   "CPU.sch",       "IO",
+                            "clock-cache.lib", "clock.sch",     "cpu-cache.lib",
+                            "cpu.sch",         "top-cache.lib", "top.sch"};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(Design, ConvertsEveryDrawingBelowOnceEachBeforeTheSheetsThatNameIt) {
+  ScratchDir dir;
+  WriteDesign(dir);
+  RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kModernFiles);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out/IO")),
+            Names({"SUB-cache.lib", "SUB.sch", "UART-cache.lib", "UART.sch"}));
+  EXPECT_EQ(run.output, std::string(kBanner) +
+                            "tree/CPU.AEX\nPwPSh\n"
+                            "tree/IO/SUB.aex\nPP\n"
+                            "comp X non trouve\n\n"
+                            "tree/IO/UART.aex\nPSh\n"
+                            "tree/clock.aex\nPw\n"
+                            "tree/cpu.aex\nN\n"
+                            "tree/TOP.AEX\nShShShShPwP\n");
+  EXPECT_EQ(run.errors,
+            "plancopy: out/TOP.sch: names a drawing converted above it: not "
+            "converted again, named by a sheet of tree/CPU.AEX\n"
+            "plancopy: design: 6 drawings converted, 0 sheets whose drawing "
+            "is missing, 1 part the library lacks\n");
+}
+
+// Converted alone, bottom-up, each drawing gives the same files: -r
+// changes what is converted and when, never how.
+TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
+  ScratchDir together, alone;
+  WriteDesign(together);
+  WriteDesign(alone);
+  ASSERT_EQ(mkdir(alone.File("out/IO").c_str(), 0755), 0);
+  ASSERT_EQ(
+      RunPlancopy(together, {"-m", "-r", "tree/TOP", "out/top", "lib"}).status,
+      0);
+  const std::vector<Names> bottomUp = {
+      {"tree/CPU", "out/CPU"},         {"tree/IO/SUB", "out/IO/SUB"},
+      {"tree/IO/UART", "out/IO/UART"}, {"tree/clock", "out/clock"},
+      {"tree/cpu", "out/cpu"},         {"tree/TOP", "out/top"}};
+  for (const Names& names : bottomUp) {
+    ASSERT_EQ(RunPlancopy(alone, {"-m", names[0], names[1], "lib"}).status, 0);
+  }
+  for (const Names& names : bottomUp) {
+    SCOPED_TRACE(names[1]);
+    EXPECT_EQ(together.Read(names[1] + ".sch"), alone.Read(names[1] + ".sch"));
+    EXPECT_EQ(together.Read(names[1] + "-cache.lib"),
+              alone.Read(names[1] + "-cache.lib"));
+  }
+  // The top's library holds what lies below.
+  std::string top = together.Read("out/top-cache.lib");
+  for (const char* name : {"GND", "C", "U1", "R", "+5V", "VCC"}) {
+    EXPECT_NE(top.find(std::string("DEF ") + name + " "), std::string::npos)
+        << name;
+  }
+}
+
+TEST(Design, TheOptionsComeInAnyOrderAndWithoutModernNoLibrary) {
+  ScratchDir first, second, plain;
+  for (const ScratchDir* dir : {&first, &second, &plain}) WriteDesign(*dir);
+  ASSERT_EQ(
+      RunPlancopy(first, {"-r", "-m", "tree/TOP", "out/top", "lib"}).status, 0);
+  ASSERT_EQ(RunPlancopy(second, {"--modern", "--recursive", "tree/TOP",
+                                 "out/top", "lib"})
+                .status,
+            0);
+  for (const std::string& name : kModernFiles) {
+    if (name == "IO") continue;
+    EXPECT_EQ(first.Read("out/" + name), second.Read("out/" + name)) << name;
+  }
+  ASSERT_EQ(RunPlancopy(plain, {"-r", "tree/TOP", "out/top", "lib"}).status, 0);
+  EXPECT_EQ(ScratchDir::ListOf(plain.File("out")), kDesignFiles);
+  EXPECT_EQ(ScratchDir::ListOf(plain.File("out/IO")),
+            Names({"SUB.sch", "UART.sch"}));
+}
+
+TEST(Design, WithoutTheOptionOnlyTheTopIsConverted) {
+  ScratchDir dir;
+  WriteDesign(dir);
+  EXPECT_EQ(RunPlancopy(dir, {"tree/TOP", "out/top", "lib"}).status, 0);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"top.sch"}));
+}
+
+// Sheets that are not converted: their records are written, a warning
+// tells why, and the rest of the design is converted.
+TEST(Design, SheetsThatAreNotConvertedAreToldAndPassedOver) {
+  const struct {
+    const char* name;
+    std::string sheet;
+    std::string warning;
+    const char* counts;
+  } cases[] = {
+      {"a missing drawing", "clock",
+       "tree/clock.aex: No such file or directory, named by a sheet of "
+       "tree/TOP.AEX",
+       "1 drawing converted, 1 sheet whose drawing is missing"},
+      {"a folder above", "..\\up.sch",
+       "../up.sch: lies outside the design's folder: not converted, named by "
+       "a sheet of tree/TOP.AEX",
+       "1 drawing converted, 0 sheets whose drawing is missing"},
+      {"an absolute name", "/etc/up.sch",
+       "/etc/up.sch: lies outside the design's folder: not converted, named "
+       "by a sheet of tree/TOP.AEX",
+       "1 drawing converted, 0 sheets whose drawing is missing"},
+      {"the drawing itself", "TOP.SCH",
+       "out/TOP.sch: names a drawing converted above it: not converted "
+       "again, named by a sheet of tree/TOP.AEX",
+       "1 drawing converted, 0 sheets whose drawing is missing"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("tree").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+    dir.Write("up.aex", "NOCONN(0.1, 0.1)\n");
+    dir.Write("tree/TOP.AEX",
+              "SHEET(0.1, 0.1, 0.4, 0.3, 's', '" + test.sheet + "'\n)\n");
+    dir.Write("lib.src", "");
+    RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "plancopy: " + test.warning + "\nplancopy: design: " +
+                              test.counts + ", 0 parts the library lacks\n");
+    EXPECT_NE(dir.Read("out/top.sch").find("$Sheet"), std::string::npos);
+    EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"top.sch"}));
+    EXPECT_EQ(dir.List(), Names({"lib.src", "out", "tree", "up.aex"}));
+  }
+}
+
+bool HoldsOnlyOldFiles(const ScratchDir& dir) {
+  return ScratchDir::ListOf(dir.File("out")) == Names({"CPU.sch", "top.sch"}) &&
+         dir.Read("out/CPU.sch") == "old\n" &&
+         dir.Read("out/top.sch") == "old\n";
+}
+
+// However late a failure comes, no file of the design is replaced, the
+// folders made for it are gone, and nothing is left behind.
+TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
+  const struct {
+    const char* name;
+    const char* unreadable;  // linked to a file that fails to read
+    long fileSizeLimit;
+    std::string output;  // its last line
+  } cases[] = {
+      {"a sheet's drawing that fails to read", "tree/IO/SUB.aex", -1,
+       " tree/IO/SUB.aex impossible a lire"},
+      {"only the top's file too large", nullptr, 600,
+       "ShShShShPwP out/top.sch impossible a ecrire"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    WriteDesign(dir);
+    dir.Write("out/CPU.sch", "old\n");
+    dir.Write("out/top.sch", "old\n");
+    if (test.unreadable != nullptr) {
+      ASSERT_EQ(unlink(dir.File(test.unreadable).c_str()), 0);
+      ASSERT_EQ(symlink("/proc/self/mem", dir.File(test.unreadable).c_str()),
+                0);
+    }
+    RunOptions options;
+    options.fileSizeLimit = test.fileSizeLimit;
+    RunResult run =
+        RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"}, options);
+    EXPECT_EQ(run.status, 255);
+    std::vector<std::string> lines = Lines(run.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), test.output) << run.output;
+    EXPECT_TRUE(HoldsOnlyOldFiles(dir)) << run.output;
+  }
+}
+
+TEST(Design, ADestinationThatIsAnInputOfTheDesignIsRefusedFirst) {
+  ScratchDir dir;
+  WriteDesign(dir);
+  ASSERT_EQ(symlink("../tree/clock.aex", dir.File("out/CPU.sch").c_str()), 0);
+  RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
+  EXPECT_EQ(run.errors,
+            "plancopy: out/TOP.sch: names a drawing converted above it: not "
+            "converted again, named by a sheet of tree/CPU.AEX\n"
+            "plancopy: out/CPU.sch: is the same file as a drawing of the "
+            "design\n");
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
+  EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
+}
+
+// Each finished file is closed before the next drawing is converted.
+TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
+  ScratchDir dir;
+  std::string top;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "s" + std::to_string(i);
+    top += "SHEET(0, 0, 1, 1, '" + name + "', '" + name + ".sch'\n)\n";
+    dir.Write(name + ".aex", "POWER(0, 0, 'P" + std::to_string(i) + "')\n");
+  }
+  dir.Write("top.aex", top);
+  dir.Write("lib.src", "");
+  ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+  RunOptions options;
+  options.openFileLimit = 1024;
+  RunResult run =
+      RunPlancopy(dir, {"-m", "-r", "top", "out/top", "lib"}, options);
+  EXPECT_EQ(run.status, 0) << run.errors.substr(0, 200);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")).size(), 4002u);
+  std::string library = dir.Read("out/top-cache.lib");
+  EXPECT_NE(library.find("DEF P1999 "), std::string::npos);
+}
+
+}  // namespace
