@@ -18,6 +18,9 @@ constexpr std::size_t kLongestLine = 64 * 1024;
 constexpr std::size_t kReadSize = 64 * 1024;
 
 const char* const kNotRegular = "not a regular file";
+const char* const kNotConverted =
+    "No such file or directory: its sheet is not converted yet (convert the "
+    "sheets first, or use -r)";
 const char* const kTooLong =
     "line longer than 65536 bytes: not a symbol library";
 
@@ -82,9 +85,12 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
   if (MergeFromMemory(name)) return;
   struct stat link;
   if (lstat(name.c_str(), &link) != 0) {
-    // A sheet not converted yet has no cache.
+    // A sheet not converted yet has no cache: a run of one drawing says
+    // how to have it; a run of a whole design has told about its sheets.
     if (errno != ENOENT && errno != ENOTDIR) {
       messages_.Warning(name.c_str(), std::strerror(errno));
+    } else if (libraries_ == nullptr && toldMissing_.insert(name).second) {
+      messages_.Warning(name.c_str(), kNotConverted);
     }
     return;
   }

@@ -16,7 +16,8 @@ namespace plancopy {
 // Reads each cache beside a sheet file named relative to the destination's
 // folder, or by its full path, line by line into `symbols`: each file once
 // however many sheets name it, the destination's own cache never. A cache
-// that does not exist is a sheet not converted yet and passes in silence.
+// that does not exist is a sheet not converted yet: told as a warning that
+// suggests converting the whole design, but in such a run.
 // One that exists but cannot be used (no regular file, a link that leads
 // nowhere, a failed read, a line of more than 64 KiB) is told on
 // `messages` as a warning and brings nothing, not even what was read before
@@ -47,6 +48,7 @@ class SheetCacheFiles final : public SheetCaches {
   std::string folder_;  // the destination's, with its final slash
   const std::map<std::string, std::string>* libraries_ = nullptr;
   std::set<std::string> takenFromMemory_;
+  std::set<std::string> toldMissing_;
   // The files met so far, by device and file number.
   std::set<std::pair<unsigned long, unsigned long>> met_;
 };

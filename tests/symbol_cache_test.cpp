@@ -257,7 +257,10 @@ TEST(SymbolCache, ASubSheetCacheThatCannotBeUsedIsToldAndBringsNothing) {
       "DEF S U 0 40 Y Y 1 F N\nENDDEF\nDEF VCC #PWR 0 0 Y Y 7 F P\nENDDEF\n";
   const std::string longest(65536, 'x');
   const Case cases[] = {
-      {"none", Make::None, "", nullptr, false},
+      {"none: the sheet is not converted yet", Make::None, "",
+       "No such file or directory: its sheet is not converted yet (convert "
+       "the sheets first, or use -r)",
+       false},
       {"a folder", Make::Folder, "", "Is a directory", false},
       {"a FIFO", Make::Fifo, "", "not a regular file", false},
       {"a device", Make::Link, "/dev/zero", "not a regular file", false},
