@@ -225,9 +225,8 @@ void CheckSession(const ShellExample& session) {
   ASSERT_EQ(mkdir(dir.File("bin").c_str(), 0700), 0);
   ASSERT_EQ(symlink(PLANCOPY_BINARY, dir.File("bin/plancopy").c_str()), 0);
   ASSERT_EQ(mkdir(dir.File("examples").c_str(), 0700), 0);
-  for (const char* name : {"demo.aex", "demo.src"})
-    dir.Write(std::string("examples/") + name,
-              ReadFile(SourceDir() + "/examples/" + name));
+  for (const std::string& name : ScratchDir::ListOf(SourceDir() + "/examples"))
+    dir.Write("examples/" + name, ReadFile(SourceDir() + "/examples/" + name));
   for (const File& file : session.files) {
     std::string folder = file.path.substr(0, file.path.rfind('/') + 1);
     if (!folder.empty()) {
