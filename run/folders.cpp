@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <tuple>
 
@@ -29,9 +30,12 @@ bool IsSameFolder(const OpenFolder& first, const OpenFolder& second) {
   return first.device == second.device && first.inode == second.inode;
 }
 
+// Each name once: a design names the same folder for many files.
 std::vector<OpenFolder> OpenEach(const std::vector<std::string>& names) {
   std::vector<OpenFolder> opened;
+  std::set<std::string> seen;
   for (const std::string& name : names) {
+    if (!seen.insert(name).second) continue;
     const char* path = name.empty() ? "." : name.c_str();
     int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) continue;

@@ -287,6 +287,13 @@ bool ReadSheetTexts(const std::string& sourceName, const RunSettings& settings,
                     Messages& messages, std::vector<std::string>* texts) {
   Input source;
   if (!OpenInput(sourceName, messages, &source)) return false;
+  // A pipe would give its records to this reading and none to the
+  // conversion.
+  if (!S_ISREG(source.status.st_mode)) {
+    messages.AboutFile(sourceName.c_str(), "impossible a lire",
+                       "not a regular file, which -r reads twice");
+    return false;
+  }
   Nowhere nowhere;
   if (nowhere.reading == nullptr || nowhere.writing == nullptr) {
     messages.AboutFile("/dev/null", "non trouve", std::strerror(LastError()));
@@ -401,6 +408,14 @@ bool RefuseNone(const std::vector<PlannedDrawing>& drawings, Design& design) {
   return true;
 }
 
+// Whether the finished files of this drawing get their names and are
+// closed now: the first drawings' stay open without a name, which not even
+// SIGKILL can leave behind; a large design would run out of descriptors.
+bool MustSet(const Design& design) {
+  constexpr std::size_t kDrawingsHeldOpen = 100;
+  return design.files.size() >= kDrawingsHeldOpen;
+}
+
 // Converts one drawing of the design into new files that wait for the
 // end; its symbol library goes to the drawings above it. Returns false,
 // after telling why, when anything failed.
@@ -435,7 +450,9 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   outcome.writeError = writer.Flush();
   int closeError = files->drawing.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
-  if (outcome.writeError == 0) outcome.writeError = files->drawing.Set();
+  if (outcome.writeError == 0 && MustSet(design)) {
+    outcome.writeError = files->drawing.Set();
+  }
   if (!outcome.Succeeded()) {
     files->drawing.Discard();
     ReportFailures(outcome, names, messages);
@@ -445,7 +462,8 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   if (symbols) {
     files->cacheName = symbols->fileName();
     LibraryWrite written = WriteSymbols(*symbols, files->cache, design.inputs);
-    int setError = written.reason == nullptr ? files->cache.Set() : 0;
+    int setError =
+        written.reason == nullptr && MustSet(design) ? files->cache.Set() : 0;
     if (setError != 0) written.reason = std::strerror(setError);
     if (written.reason != nullptr) {
       files->cache.Discard();

@@ -229,6 +229,20 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
   }
 }
 
+// Each drawing is read twice, once for its sheets and once to convert it:
+// a pipe cannot be.
+TEST(Design, ADrawingThatIsNoRegularFileIsRefused) {
+  ScratchDir dir;
+  dir.Write("lib.src", "");
+  ASSERT_EQ(symlink("/dev/stdin", dir.File("a.aex").c_str()), 0);
+  RunResult run = RunPlancopy(dir, {"-r", "a", "b", "lib"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output, std::string(kBanner) + " a.aex impossible a lire\n");
+  EXPECT_EQ(run.errors,
+            "plancopy: a.aex: not a regular file, which -r reads twice\n");
+  EXPECT_EQ(dir.List(), Names({"a.aex", "lib.src"}));
+}
+
 TEST(Design, ADestinationThatIsAnInputOfTheDesignIsRefusedFirst) {
   ScratchDir dir;
   WriteDesign(dir);
