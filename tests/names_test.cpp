@@ -1,0 +1,142 @@
+// Names and texts of a drawing as the two outputs write them: sheet files,
+// power names with blanks, quotes and backslashes inside quoted fields, and
+// the power symbols' references.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "binary_runner.h"
+
+namespace {
+
+// A drawing that holds every kind of name the rules for today's editor
+// change: quotes, backslashes and blanks in parts, power symbols, sheets
+// and pins, and sheet files with and without extensions.
+const char* const kNamesDrawing = R"(PART(1.0, 1.0, '1A', 'Q"1'
+REF(0.1, 0.1, 'U"5')
+VALUE(0.1, -0.1, 'C:\TMP\X')
+)
+PART(2.0, 1.5, '2', 'OP AMP', MIRROR
+REF(0.0, 0.0, 'U 7')
+VALUE(0.0, 0.0, 'say "hi"')
+)
+POWER(0.5, 0.25, 'V BAT')
+POWER(0.75, 0.25, 'V"Q\', LEFT)
+SHEET(3.0, 1.0, 1.0, 0.5, 'CPU "main"', 'CPU.SCH'
+NET(0.0, 0.1, 'D"0', 'INPUT')
+NET(-1.0, 0.2, 'A\B', 'OUTPUT')
+)
+SHEET(3.0, 2.0, 1.0, 0.5, 'IO', 'IO\UART.SCH'
+)
+SHEET(3.0, 3.0, 1.0, 0.5, 'CLK', 'clock'
+)
+SHEET(3.0, 4.0, 1.0, 0.5, 'VER', 'v1.2'
+)
+SHEET(3.0, 5.0, 1.0, 0.5, 'NONE', ''
+)
+WIRE(0.1, 0.2, 20.3, 0.2)
+DLINE(0.1, 0.3, 0.3, 0.3)
+BUS(0.1, 0.4, 0.3, 0.4)
+ENTRY(0.5, 0.5, \ B)
+ENTRY(0.6, 0.5, / W)
+JUNCTION(0.1, 0.2)
+NOCONN(0.3, 0.2)
+TEXT(0.5, 6.25, 0, 1, 'say "x" \ y')
+LABEL(0.5, 6.5, 0, 1, 'NET "A"')
+MODPORT(0.5, 0.25, 'DATA BUS', 0.3, RIGHT, 'INPUT')
+END()
+)";
+const char* const kNamesLibrary = R"('Q"1'
+2 2
+'OP AMP'
+4 2
+)";
+
+TEST(DefaultOutput, WritesEveryNameAndTextAsRead) {
+  Conversion run = Convert(kNamesDrawing, kNamesLibrary);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.destination, R"($Comp
+L Q"1 U"5
+U 1 1 0000001A
+P 1100 1100
+F 0 "U"5" H 1200 1300 60 0000
+F 1 "C:\TMP\X" H 1200 901 60 0000
+    1 1100 1100
+    1 0 0 -1
+$EndComp
+$Comp
+L OP_AMP U_7
+U 1 1 00000002
+P 2200 1600
+F 0 "U_7" H 2200 1700 60 0000
+F 1 "say_"hi"" H 2200 1500 60 0000
+    1 2200 1600
+    -1 0 0 -1
+$EndComp
+$Comp
+L V BAT #V BAT?
+U 1 1 00000000
+P 500 250
+F 0 "#V BAT?" H 500 250 60 0000
+F 1 "V BAT" H 500 300 60 0000
+  1 500 250
+    1 0 0 -1
+$EndComp
+$Comp
+L V"Q\ #V"Q\?
+U 1 1 00000000
+P 750 250
+F 0 "#V"Q\?" H 750 250 60 0000
+F 1 "V"Q\" H 750 300 60 0000
+  1 750 250
+    0 -1 -1 0
+$EndComp
+$Sheet
+S 3000 1000 1000 500 
+F0 "CPU "main"" 60
+F1 "CPU.SCH" 60
+F2 "D"0" I L 3000 1100 60 
+F3 "A\B" O R 4000 1200 60 
+$EndSheet
+$Sheet
+S 3000 2000 1000 500 
+F0 "IO" 60
+F1 "IO\UART.SCH" 60
+$EndSheet
+$Sheet
+S 3000 3000 1000 500 
+F0 "CLK" 60
+F1 "clock" 60
+$EndSheet
+$Sheet
+S 3000 4000 1000 500 
+F0 "VER" 60
+F1 "v1.2" 60
+$EndSheet
+$Sheet
+S 3000 5000 1000 500 
+F0 "NONE" 60
+F1 "" 60
+$EndSheet
+Wire Wire L
+    100 200 20300 200
+Wire Notes L
+    100 300 300 300
+Wire Bus B
+    100 400 300 400
+Entry Bus B
+	400 400 500 500
+Entry Wire L
+	500 600 600 500
+Connection ~ 100 200
+NoConn ~ 300 200
+Text Notes 500 6250 3 60
+say "x" \ y
+Text Label 500 6500 3 60
+NET "A"
+T G 800 250 0 60 Input
+DATA_BUS
+)");
+}
+
+}  // namespace
