@@ -42,11 +42,14 @@ constexpr Keyword kKeywords[] = {
     {"PART", Record::Part, "P"},
 };
 
-constexpr Spelling kClassic = {"Wire Wire L", "Wire Notes L", "Wire Bus B",
-                               "Entry Bus B", "Entry Wire L", "T G"};
-constexpr Spelling kModern = {"Wire Wire Line",  "Wire Notes Line",
-                              "Wire Bus Line",   "Entry Bus Bus",
-                              "Entry Wire Line", "Text GLabel"};
+constexpr Spelling kClassic = {"Wire Wire L",       "Wire Notes L",
+                               "Wire Bus B",        "Entry Bus B",
+                               "Entry Wire L",      "T G",
+                               /*sheetFiles=*/false};
+constexpr Spelling kModern = {"Wire Wire Line",   "Wire Notes Line",
+                              "Wire Bus Line",    "Entry Bus Bus",
+                              "Entry Wire Line",  "Text GLabel",
+                              /*sheetFiles=*/true};
 
 const Keyword* FindKeyword(const char* line) {
   char first = FoldCase(line[0]);

@@ -15,8 +15,9 @@
 
 namespace plancopy {
 
-// The keyword texts of the destination lines that today's editor spells
-// otherwise than the version-1 readers do; every other line is the same.
+// What the destination writes otherwise for today's editor than for the
+// version-1 readers: the keyword texts of six kinds of lines, and how
+// names and texts are written.
 struct Spelling {
   const char* wire;        // a wire's first line
   const char* notes;       // a drawn line's first line
@@ -24,6 +25,8 @@ struct Spelling {
   const char* busEntry;    // a bus entry of a bus
   const char* wireEntry;   // a bus entry of a wire
   const char* modulePort;  // a module port's label, before its numbers
+  // A sheet's second text written as the name of its file (SheetFileOf).
+  bool sheetFiles;
 };
 
 // What the version-1 readers read: the default.
@@ -37,8 +40,8 @@ const Spelling& ModernSpelling();
 // order the drawing meets them in.
 class SheetCaches {
  public:
-  // Merges the cache of the sheet file `sheetFile`, as a sheet record names
-  // it.
+  // Merges the cache of the sheet file `sheetFile`, as the sheet record
+  // writes it.
   virtual void Merge(const std::string& sheetFile) = 0;
 
  protected:
@@ -82,6 +85,11 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
 void ReadSdtPart(Conversion& conversion, const char* arguments);
 void ReadSdtPower(Conversion& conversion, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
+// The file a sheet's second text names: backslashes read as "/", and the
+// extension (a final "." and letters, in the last path component) replaced
+// by ".sch", or ".sch" added: "IO\UART.SCH" names "IO/UART.sch". Empty
+// for an empty text.
+std::string SheetFileOf(const std::string& sheetText);
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading);
 

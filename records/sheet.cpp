@@ -1,6 +1,9 @@
 // A hierarchical sheet: a "SHEET" block becomes one sheet record, each of
 // its "NET" lines one pin on the sheet's left or right edge.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "records/records.h"
 #include "text/scan.h"
@@ -40,7 +43,33 @@ void WritePin(Destination& destination, const Sheet& sheet,
                     ClampToInt(y), 60);
 }
 
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Where the extension of the last path component of `file` begins (its
+// final "." when one letter or more, and only letters, follow it), or npos
+// when it has none.
+std::size_t ExtensionAt(const std::string& file) {
+  std::size_t dot = file.find_last_of("./");
+  if (dot == std::string::npos || file[dot] != '.' || dot + 1 == file.size())
+    return std::string::npos;
+  auto extension = file.begin() + static_cast<std::ptrdiff_t>(dot) + 1;
+  return std::all_of(extension, file.end(), IsLetter) ? dot : std::string::npos;
+}
+
 }  // namespace
+
+std::string SheetFileOf(const std::string& sheetText) {
+  if (sheetText.empty()) return sheetText;
+  std::string file = sheetText;
+  for (char& c : file) {
+    if (c == '\\') c = '/';
+  }
+  std::size_t extension = ExtensionAt(file);
+  if (extension != std::string::npos) file.erase(extension);
+  return file + ".sch";
+}
 
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
@@ -55,8 +84,10 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
   destination.Print("F0 \"%s\" %d\n", name, 60);
-  destination.Print("F1 \"%s\" %d\n", second, 60);
-  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(second);
+  std::string file =
+      conversion.spelling.sheetFiles ? SheetFileOf(second) : second;
+  destination.Print("F1 \"%s\" %d\n", file.c_str(), 60);
+  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(file);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
   // nothing bounds their count.

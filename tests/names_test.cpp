@@ -2,8 +2,11 @@
 // power names with blanks, quotes and backslashes inside quoted fields, and
 // the power symbols' references.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "binary_runner.h"
 
@@ -137,6 +140,79 @@ NET "A"
 T G 800 250 0 60 Input
 DATA_BUS
 )");
+}
+
+// Converts `drawing` with `library` and --modern in `dir`; returns the
+// destination after its header.
+std::string ConvertModern(const ScratchDir& dir, const std::string& drawing,
+                          const std::string& library = "") {
+  dir.Write("a.aex", drawing);
+  dir.Write("c.src", library);
+  RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  std::string written = dir.Read("b.sch");
+  EXPECT_EQ(written.rfind(kHeader, 0), 0u) << written;
+  return written.substr(std::string(kHeader).size());
+}
+
+std::string ConvertModern(const std::string& drawing,
+                          const std::string& library = "") {
+  ScratchDir dir;
+  return ConvertModern(dir, drawing, library);
+}
+
+// The lines of `text` that begin with `start`.
+std::vector<std::string> LinesStarting(const std::string& text,
+                                       const std::string& start) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SheetFile, TheSecondTextIsWrittenAsTheSheetsFile) {
+  struct Case {
+    const char* text;  // as the drawing quotes it
+    const char* file;
+  };
+  const Case cases[] = {
+      {"CPU.SCH", "CPU.sch"},
+      {"IO\\UART.SCH", "IO/UART.sch"},
+      {"clock", "clock.sch"},
+      {"v1.2", "v1.2.sch"},
+      {"", ""},
+      {"cpu.Txt", "cpu.sch"},
+      {"a.b\\clock", "a.b/clock.sch"},  // a folder's dot is no extension
+      {"cpu.", "cpu..sch"},
+      {"x.s2", "x.s2.sch"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.text);
+    std::string sheet = ConvertModern("SHEET(0.1, 0.1, 0.4, 0.3, 'S', '" +
+                                      std::string(test.text) + "'\n)\n");
+    EXPECT_EQ(
+        LinesStarting(sheet, "F1 "),
+        std::vector<std::string>({"F1 \"" + std::string(test.file) + "\" 60"}));
+  }
+}
+
+// The caches looked for are those beside the files the sheet records name.
+TEST(SheetFile, TheCacheBesideTheWrittenFileIsMerged) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("IO").c_str(), 0700), 0);
+  const char* const kLibraryStart = "EESchema-LIBRARY Version 2.4\n";
+  dir.Write("IO/UART-cache.lib",
+            std::string(kLibraryStart) + "DEF UART U 0 40 Y Y 1 F N\nENDDEF\n");
+  dir.Write("cpu-cache.lib",
+            std::string(kLibraryStart) + "DEF CPU U 0 40 Y Y 1 F N\nENDDEF\n");
+  ConvertModern(dir,
+                "SHEET(0, 0, 1, 1, 'IO', 'IO\\UART.SCH'\n)\n"
+                "SHEET(0, 0, 1, 1, 'CPU', 'cpu.txt'\n)\n");
+  EXPECT_EQ(LinesStarting(dir.Read("b-cache.lib"), "DEF "),
+            std::vector<std::string>(
+                {"DEF UART U 0 40 Y Y 1 F N", "DEF CPU U 0 40 Y Y 1 F N"}));
 }
 
 }  // namespace
