@@ -42,14 +42,18 @@ constexpr Keyword kKeywords[] = {
     {"PART", Record::Part, "P"},
 };
 
-constexpr Spelling kClassic = {"Wire Wire L",       "Wire Notes L",
-                               "Wire Bus B",        "Entry Bus B",
-                               "Entry Wire L",      "T G",
-                               /*sheetFiles=*/false};
-constexpr Spelling kModern = {"Wire Wire Line",   "Wire Notes Line",
-                              "Wire Bus Line",    "Entry Bus Bus",
-                              "Entry Wire Line",  "Text GLabel",
-                              /*sheetFiles=*/true};
+constexpr Spelling kClassic = {"Wire Wire L", "Wire Notes L", "Wire Bus B",
+                               "Entry Bus B", "Entry Wire L", "T G",
+                               false,   // sheet texts as read
+                               false};  // power names as read
+constexpr Spelling kModern = {"Wire Wire Line",
+                              "Wire Notes Line",
+                              "Wire Bus Line",
+                              "Entry Bus Bus",
+                              "Entry Wire Line",
+                              "Text GLabel",
+                              true,   // sheet files
+                              true};  // power names joined
 
 const Keyword* FindKeyword(const char* line) {
   char first = FoldCase(line[0]);

@@ -27,6 +27,9 @@ struct Spelling {
   const char* modulePort;  // a module port's label, before its numbers
   // A sheet's second text written as the name of its file (SheetFileOf).
   bool sheetFiles;
+  // A power symbol's name written with "_" for each space where it names
+  // the symbol (not in its value), as a part's name always is.
+  bool powerNamesJoined;
 };
 
 // What the version-1 readers read: the default.

@@ -215,4 +215,43 @@ TEST(SheetFile, TheCacheBesideTheWrittenFileIsMerged) {
                 {"DEF UART U 0 40 Y Y 1 F N", "DEF CPU U 0 40 Y Y 1 F N"}));
 }
 
+// The component record of a power symbol at 0.5, 0.25 whose symbol is
+// `symbol`, with the texts of its reference and value fields as written.
+std::string PowerRecord(const std::string& symbol, const std::string& reference,
+                        const std::string& value) {
+  return "$Comp\nL " + symbol + " #" + symbol +
+         "?\nU 1 1 00000000\nP 500 250\nF 0 \"" + reference +
+         "\" H 500 250 60 0000\nF 1 \"" + value +
+         "\" H 500 300 60 0000\n  1 500 250\n    1 0 0 -1\n$EndComp\n";
+}
+
+// The symbol of a power name with blanks is named with "_" for each: its
+// component line, its reference and its cache symbol with the power pin
+// that names the net; the value shows the name as read.
+TEST(PowerName, BlanksBecomeUnderscoresWhereTheNameNamesTheSymbol) {
+  struct Case {
+    const char* name;
+    const char* symbol;
+  };
+  const Case cases[] = {
+      {"V BAT", "V_BAT"},
+      {" A  B ", "_A__B_"},
+      {"VCC", "VCC"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    std::string name = test.name, symbol = test.symbol;
+    EXPECT_EQ(ConvertModern(dir, "POWER(0.5, 0.25, '" + name + "')\n"),
+              PowerRecord(symbol, "#" + symbol + "?", name));
+    std::string library = dir.Read("b-cache.lib");
+    EXPECT_EQ(
+        LinesStarting(library, "DEF "),
+        std::vector<std::string>({"DEF " + symbol + " #PWR 0 0 Y Y 1 F P"}));
+    EXPECT_EQ(
+        LinesStarting(library, "X "),
+        std::vector<std::string>({"X " + symbol + " 1 0 0 0 U 50 50 1 1 W N"}));
+  }
+}
+
 }  // namespace
