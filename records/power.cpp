@@ -56,9 +56,11 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   destination.Print("L %s #%s?\n", symbol, symbol);
   destination.Print("U %d %d %8.8lX\n", 1, 1, 0UL);
   destination.Print("P %d %d\n", scaledX, scaledY);
-  destination.Print("F 0 \"#%s?\" H %d %d %d 0000\n", symbol, scaledX, scaledY,
-                    60);
-  destination.Print("F 1 \"%s\" H %d %d %d 0000\n", name, scaledX,
+  const Spelling& spelling = conversion.spelling;
+  destination.Print("F 0 \"#%s?\" H %d %d %d 0000\n",
+                    QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60);
+  destination.Print("F 1 \"%s\" H %d %d %d 0000\n",
+                    QuotedText(name, spelling).c_str(), scaledX,
                     ClampToInt(scaledY + 50LL), 60);
   destination.Print("  1 %d %d\n", scaledX, scaledY);
   destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],

@@ -30,12 +30,30 @@ struct Spelling {
   // A power symbol's name written with "_" for each space where it names
   // the symbol (not in its value), as a part's name always is.
   bool powerNamesJoined;
+  // A double quote or a backslash inside a double-quoted field written
+  // with a backslash before it (EscapedText).
+  bool quotedTextEscaped;
 };
 
 // What the version-1 readers read: the default.
 const Spelling& ClassicSpelling();
 // What today's editor reads.
 const Spelling& ModernSpelling();
+
+// A text as the destination writes it between double quotes, as the
+// spelling has it: as read, or escaped.
+class QuotedText {
+ public:
+  QuotedText(const char* text, const Spelling& spelling);
+  QuotedText(const QuotedText&) = delete;
+  QuotedText& operator=(const QuotedText&) = delete;
+
+  const char* c_str() const { return text_; }
+
+ private:
+  std::string escaped_;
+  const char* text_;
+};
 
 // The caches beside the sheet files a drawing names, read for the symbol
 // library beside the drawing: the run reads the files and hands their

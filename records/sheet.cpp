@@ -29,7 +29,7 @@ char PinShape(const char* kind) {
 // A "NET" line's arguments: offset x (only whether it scales below 0 counts),
 // offset y, the pin name and the pin kind.
 void WritePin(Destination& destination, const Sheet& sheet,
-              const char* arguments, long field) {
+              const char* arguments, long field, const Spelling& spelling) {
   float offsetX = 0, offsetY = 0;
   ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
@@ -38,9 +38,9 @@ void WritePin(Destination& destination, const Sheet& sheet,
   bool right = ScaleCoord(offsetX) < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
   long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
-  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field, name,
-                    PinShape(kind), right ? 'R' : 'L', ClampToInt(x),
-                    ClampToInt(y), 60);
+  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field,
+                    QuotedText(name, spelling).c_str(), PinShape(kind),
+                    right ? 'R' : 'L', ClampToInt(x), ClampToInt(y), 60);
 }
 
 bool IsLetter(char c) {
@@ -83,10 +83,12 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   char name[250], second[250];  // texts of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
-  destination.Print("F0 \"%s\" %d\n", name, 60);
+  const Spelling& spelling = conversion.spelling;
+  destination.Print("F0 \"%s\" %d\n", QuotedText(name, spelling).c_str(), 60);
   std::string file =
       conversion.spelling.sheetFiles ? SheetFileOf(second) : second;
-  destination.Print("F1 \"%s\" %d\n", file.c_str(), 60);
+  destination.Print("F1 \"%s\" %d\n",
+                    QuotedText(file.c_str(), spelling).c_str(), 60);
   if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(file);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
@@ -96,7 +98,7 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
     const char* text = StrPurge(conversion.line);
     if (text[0] == ')') break;
     const char* pin = ArgumentsAfterKeyword(text, "NET");
-    if (pin != nullptr) WritePin(destination, sheet, pin, field++);
+    if (pin != nullptr) WritePin(destination, sheet, pin, field++, spelling);
   }
   destination.Put("$EndSheet\n");
 }

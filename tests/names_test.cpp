@@ -254,4 +254,82 @@ TEST(PowerName, BlanksBecomeUnderscoresWhereTheNameNamesTheSymbol) {
   }
 }
 
+// The lines of `text` that hold a double quote or a backslash.
+std::vector<std::string> LinesWithQuotes(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (line.find_first_of("\"\\") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every double-quoted field gets a backslash before each double quote and
+// backslash of its text, however long; the component lines, which are no
+// quoted fields, and free texts keep them as they are.
+TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::vector<std::string> lines;  // those holding quotes or backslashes
+  };
+  const std::string quotes(300, '"'), backslashes(300, '\\');
+  std::string escapedQuotes;  // the 255 quotes that are read, escaped
+  for (int i = 0; i < 255; ++i) escapedQuotes += "\\\"";
+  const Case cases[] = {
+      {"part reference and value",
+       "PART(0, 0, '1', 'Q\"1'\nREF(0, 0, 'U\"5')\n"
+       "VALUE(0, 0, 'C:\\TMP\\X')\n)\n",
+       {"L Q\"1 U\"5", "F 0 \"U\\\"5\" H 0 100 60 0000",
+        "F 1 \"C:\\\\TMP\\\\X\" H 0 -100 60 0000"}},
+      {"power symbol",
+       "POWER(0.5, 0.25, 'V\"Q\\')\n",
+       {"L V\"Q\\ #V\"Q\\?", "F 0 \"#V\\\"Q\\\\?\" H 500 250 60 0000",
+        "F 1 \"V\\\"Q\\\\\" H 500 300 60 0000"}},
+      {"sheet name, file and pins",
+       "SHEET(0.1, 0.1, 0.4, 0.3, 'CPU \"main\"', 'say\"x.SCH'\n"
+       "NET(-0.1, 0.2, 'D\"0', 'INPUT')\nNET(0.0, 0.3, 'A\\B', 'OUTPUT')\n)\n",
+       {"F0 \"CPU \\\"main\\\"\" 60", "F1 \"say\\\"x.sch\" 60",
+        "F2 \"D\\\"0\" I R 500 300 60 ", "F3 \"A\\\\B\" O L 100 400 60 "}},
+      {"fields of 255 characters, twice as long written",
+       "PART(0, 0, '1', 'R'\nREF(0, 0, '" + backslashes + "')\nVALUE(0, 0, '" +
+           quotes + "')\n)\n",
+       {"L R " + backslashes.substr(0, 255),
+        "F 0 \"" + std::string(510, '\\') + "\" H 0 100 60 0000",
+        "F 1 \"" + escapedQuotes + "\" H 0 -100 60 0000"}},
+      {"free text",
+       "TEXT(0.5, 0.25, 0, 1, 'say \"x\" \\ y')\n",
+       {"say \"x\" \\ y"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(LinesWithQuotes(ConvertModern(test.drawing)), test.lines);
+  }
+}
+
+// A name holding a double quote gets its symbol, its value field escaped.
+TEST(Escapes, ANameWithADoubleQuoteGetsItsCacheSymbol) {
+  ScratchDir dir;
+  ConvertModern(dir,
+                "PART(0, 0, '1', 'Q\"1'\nREF(0, 0, 'U5')\n)\n"
+                "POWER(0, 0, 'V\"Q\\')\n",
+                "'Q\"1'\n2 2\n");
+  EXPECT_EQ(LinesWithQuotes(dir.Read("b-cache.lib")),
+            std::vector<std::string>({
+                "# Q\"1",
+                "DEF Q\"1 U 0 40 Y Y 1 F N",
+                "F0 \"U\" 0 150 50 H V C CNN",
+                "F1 \"Q\\\"1\" 0 -150 50 H V C CNN",
+                "F2 \"\" 0 0 50 H I C CNN",
+                "F3 \"\" 0 0 50 H I C CNN",
+                "# V\"Q\\",
+                "DEF V\"Q\\ #PWR 0 0 Y Y 1 F P",
+                "F0 \"#PWR\" 0 -150 50 H I C CNN",
+                "F1 \"V\\\"Q\\\\\" 0 150 50 H V C CNN",
+                "F2 \"\" 0 0 50 H I C CNN",
+                "F3 \"\" 0 0 50 H I C CNN",
+                "X V\"Q\\ 1 0 0 0 U 50 50 1 1 W N",
+            }));
+}
+
 }  // namespace
