@@ -42,20 +42,26 @@ constexpr Keyword kKeywords[] = {
     {"PART", Record::Part, "P"},
 };
 
-constexpr Spelling kClassic = {"Wire Wire L", "Wire Notes L", "Wire Bus B",
-                               "Entry Bus B", "Entry Wire L", "T G",
-                               false,   // sheet texts as read
-                               false,   // power names as read
-                               false};  // quoted texts as read
-constexpr Spelling kModern = {"Wire Wire Line",
-                              "Wire Notes Line",
-                              "Wire Bus Line",
-                              "Entry Bus Bus",
-                              "Entry Wire Line",
-                              "Text GLabel",
-                              true,   // sheet files
-                              true,   // power names joined
-                              true};  // quoted texts escaped
+constexpr Spelling kClassic = {
+    "Wire Wire L", "Wire Notes L", "Wire Bus B",
+    "Entry Bus B", "Entry Wire L", "T G",
+    false,  // sheet texts as read
+    false,  // power names as read
+    false,  // quoted texts as read
+    "0000",
+};
+constexpr Spelling kModern = {
+    "Wire Wire Line",
+    "Wire Notes Line",
+    "Wire Bus Line",
+    "Entry Bus Bus",
+    "Entry Wire Line",
+    "Text GLabel",
+    true,  // sheet files
+    true,  // power names joined
+    true,  // quoted texts escaped
+    "0001",
+};
 
 const Keyword* FindKeyword(const char* line) {
   char first = FoldCase(line[0]);

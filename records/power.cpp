@@ -57,8 +57,9 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   destination.Print("U %d %d %8.8lX\n", 1, 1, 0UL);
   destination.Print("P %d %d\n", scaledX, scaledY);
   const Spelling& spelling = conversion.spelling;
-  destination.Print("F 0 \"#%s?\" H %d %d %d 0000\n",
-                    QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60);
+  destination.Print("F 0 \"#%s?\" H %d %d %d %s\n",
+                    QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60,
+                    spelling.powerReferenceFlags);
   destination.Print("F 1 \"%s\" H %d %d %d 0000\n",
                     QuotedText(name, spelling).c_str(), scaledX,
                     ClampToInt(scaledY + 50LL), 60);

@@ -33,6 +33,9 @@ struct Spelling {
   // A double quote or a backslash inside a double-quoted field written
   // with a backslash before it (EscapedText).
   bool quotedTextEscaped;
+  // The flags of a power symbol's reference field: "0000" shows it, "0001"
+  // hides it.
+  const char* powerReferenceFlags;
 };
 
 // What the version-1 readers read: the default.

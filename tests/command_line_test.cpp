@@ -72,7 +72,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The keyword pairs, and the rest of each line that must stay as it was.
+// The keyword pairs and the power symbols' hidden references, and the rest
+// of each line that must stay as it was.
 bool IsRespelled(const std::string& classic, const std::string& modern) {
   const std::pair<const char*, const char*> kPairs[] = {
       {"Wire Wire L", "Wire Wire Line"},   {"Wire Notes L", "Wire Notes Line"},
@@ -86,6 +87,11 @@ bool IsRespelled(const std::string& classic, const std::string& modern) {
     if (whole && classic != from) continue;
     return modern == to + classic.substr(from.size());
   }
+  // A power symbol's reference field, hidden.
+  const std::string shown = " 0000";
+  if (classic.rfind("F 0 \"#", 0) == 0 && classic.size() > shown.size() &&
+      classic.compare(classic.size() - shown.size(), shown.size(), shown) == 0)
+    return modern == classic.substr(0, classic.size() - 4) + "0001";
   return false;
 }
 

@@ -221,7 +221,7 @@ std::string PowerRecord(const std::string& symbol, const std::string& reference,
                         const std::string& value) {
   return "$Comp\nL " + symbol + " #" + symbol +
          "?\nU 1 1 00000000\nP 500 250\nF 0 \"" + reference +
-         "\" H 500 250 60 0000\nF 1 \"" + value +
+         "\" H 500 250 60 0001\nF 1 \"" + value +
          "\" H 500 300 60 0000\n  1 500 250\n    1 0 0 -1\n$EndComp\n";
 }
 
@@ -284,7 +284,7 @@ TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
         "F 1 \"C:\\\\TMP\\\\X\" H 0 -100 60 0000"}},
       {"power symbol",
        "POWER(0.5, 0.25, 'V\"Q\\')\n",
-       {"L V\"Q\\ #V\"Q\\?", "F 0 \"#V\\\"Q\\\\?\" H 500 250 60 0000",
+       {"L V\"Q\\ #V\"Q\\?", "F 0 \"#V\\\"Q\\\\?\" H 500 250 60 0001",
         "F 1 \"V\\\"Q\\\\\" H 500 300 60 0000"}},
       {"sheet name, file and pins",
        "SHEET(0.1, 0.1, 0.4, 0.3, 'CPU \"main\"', 'say\"x.SCH'\n"
@@ -330,6 +330,18 @@ TEST(Escapes, ANameWithADoubleQuoteGetsItsCacheSymbol) {
                 "F3 \"\" 0 0 50 H I C CNN",
                 "X V\"Q\\ 1 0 0 0 U 50 50 1 1 W N",
             }));
+}
+
+// A power symbol's reference is hidden, its value and a part's reference
+// shown.
+TEST(PowerReference, IsHidden) {
+  std::string written = ConvertModern(
+      "POWER(0.6, 0.4, 'VCC')\nPART(0, 0, '1', 'R'\nREF(0, 0, 'R1')\n)\n");
+  EXPECT_EQ(
+      LinesStarting(written, "F "),
+      std::vector<std::string>(
+          {"F 0 \"#VCC?\" H 600 400 60 0001", "F 1 \"VCC\" H 600 450 60 0000",
+           "F 0 \"R1\" H 0 100 60 0000", "F 1 \"R\" H 0 -100 60 0000"}));
 }
 
 }  // namespace
