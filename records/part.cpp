@@ -129,16 +129,21 @@ void WritePart(Destination& destination, const Part& part,
   destination.Print("L %s %s\n", part.name, part.reference);
   destination.Print("U %d %d %8.8lX\n", unit, part.convert, part.timeStamp);
   destination.Print("P %d %d\n", part.x, part.y);
+  int referenceX = ClampToInt(x + part.referenceX);
+  int referenceY = ClampToInt(y + part.referenceY + 100);
+  int valueX = ClampToInt(x + part.valueX);
+  int valueY = ClampToInt(y + part.valueY - 100);
   destination.Print("F 0 \"%s\" %c %d %d %d 0000\n", reference.c_str(), 'H',
-                    ClampToInt(x + part.referenceX),
-                    ClampToInt(y + part.referenceY + 100), 60);
-  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", value.c_str(), 'H',
-                    ClampToInt(x + part.valueX),
-                    ClampToInt(y + part.valueY - 100), 60);
+                    referenceX, referenceY, 60);
+  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", value.c_str(), 'H', valueX,
+                    valueY, 60);
   destination.Print("    %d %d %d\n", unit, part.x, part.y);
   destination.Print("    %d %d %d %d\n", part.matrix[0], part.matrix[1],
                     part.matrix[2], part.matrix[3]);
   destination.Put("$EndComp\n");
+  destination.Cover(part.x, part.y);
+  destination.Cover(referenceX, referenceY);
+  destination.Cover(valueX, valueY);
 }
 
 }  // namespace

@@ -60,13 +60,15 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   destination.Print("F 0 \"#%s?\" H %d %d %d %s\n",
                     QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60,
                     spelling.powerReferenceFlags);
+  int valueY = ClampToInt(scaledY + 50LL);
   destination.Print("F 1 \"%s\" H %d %d %d 0000\n",
-                    QuotedText(name, spelling).c_str(), scaledX,
-                    ClampToInt(scaledY + 50LL), 60);
+                    QuotedText(name, spelling).c_str(), scaledX, valueY, 60);
   destination.Print("  1 %d %d\n", scaledX, scaledY);
   destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],
                     matrix[3]);
   destination.Put("$EndComp\n");
+  destination.Cover(scaledX, scaledY);
+  destination.Cover(scaledX, valueY);
   if (conversion.symbols != nullptr) conversion.symbols->AddPower(symbol);
 }
 

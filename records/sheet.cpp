@@ -38,9 +38,11 @@ void WritePin(Destination& destination, const Sheet& sheet,
   bool right = ScaleCoord(offsetX) < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
   long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
+  int pinX = ClampToInt(x), pinY = ClampToInt(y);
   destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field,
                     QuotedText(name, spelling).c_str(), PinShape(kind),
-                    right ? 'R' : 'L', ClampToInt(x), ClampToInt(y), 60);
+                    right ? 'R' : 'L', pinX, pinY, 60);
+  destination.Cover(pinX, pinY);
 }
 
 bool IsLetter(char c) {
@@ -80,6 +82,9 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   destination.Put("$Sheet\n");
   destination.Print("S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y, sheet.width,
                     sheet.height);
+  destination.Cover(sheet.x, sheet.y);
+  destination.Cover(static_cast<long long>(sheet.x) + sheet.width,
+                    static_cast<long long>(sheet.y) + sheet.height);
   char name[250], second[250];  // texts of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);

@@ -142,8 +142,8 @@ DATA_BUS
 )");
 }
 
-// Converts `drawing` with `library` and --modern in `dir`; returns the
-// destination after its header.
+// Converts `drawing`, which fits on an A4 page, with `library` and --modern
+// in `dir`; returns the destination after its header and page.
 std::string ConvertModern(const ScratchDir& dir, const std::string& drawing,
                           const std::string& library = "") {
   dir.Write("a.aex", drawing);
@@ -151,8 +151,9 @@ std::string ConvertModern(const ScratchDir& dir, const std::string& drawing,
   RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   std::string written = dir.Read("b.sch");
-  EXPECT_EQ(written.rfind(kHeader, 0), 0u) << written;
-  return written.substr(std::string(kHeader).size());
+  std::string start = std::string(kHeader) + kA4PageLine + kPageFields;
+  EXPECT_EQ(written.rfind(start, 0), 0u) << written;
+  return written.substr(start.size());
 }
 
 std::string ConvertModern(const std::string& drawing,
