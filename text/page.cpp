@@ -37,17 +37,4 @@ std::string PageLine(const PageSize& page) {
 
 PageSize FirstPage() { return kStandardPages[0]; }
 
-const char* const kPageFieldLines =
-    "encoding utf-8\n"
-    "Sheet 1 1\n"
-    "Title \"\"\n"
-    "Date \"\"\n"
-    "Rev \"\"\n"
-    "Comp \"\"\n"
-    "Comment1 \"\"\n"
-    "Comment2 \"\"\n"
-    "Comment3 \"\"\n"
-    "Comment4 \"\"\n"
-    "$EndDescr\n";
-
 }  // namespace plancopy

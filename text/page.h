@@ -44,6 +44,17 @@ PageSize FirstPage();
 
 // The lines of the page's description after its first: an empty title
 // block, up to the description's end.
-extern const char* const kPageFieldLines;
+constexpr char kPageFieldLines[] =
+    "encoding utf-8\n"
+    "Sheet 1 1\n"
+    "Title \"\"\n"
+    "Date \"\"\n"
+    "Rev \"\"\n"
+    "Comp \"\"\n"
+    "Comment1 \"\"\n"
+    "Comment2 \"\"\n"
+    "Comment3 \"\"\n"
+    "Comment4 \"\"\n"
+    "$EndDescr\n";
 
 }  // namespace plancopy
