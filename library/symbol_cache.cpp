@@ -14,13 +14,13 @@ constexpr long kMostUnits = 255;
 // Names come a few bytes at a time: each block holds thousands.
 constexpr std::size_t kTextBlock = 256 * 1024;
 
-// The editor reads a symbol's name as one word, and its texts between
-// double quotes: a name that cannot be written so gets no symbol.
+// The editor reads a symbol's name as one word: a name with a blank or a
+// control byte gets no symbol. Its quoted fields hold any name, escaped.
 bool IsWritableName(const std::string& name) {
   if (name.empty()) return false;
   return std::none_of(name.begin(), name.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7F || c == '"';
+    return byte <= 0x20 || byte == 0x7F;
   });
 }
 
@@ -284,7 +284,8 @@ void SymbolCache::Write(Destination& destination) const {
       long above = symbol.halfHeight + 50L;
       destination.Print("DEF %s %s 0 40 Y Y %ld F N\n", name, prefix, units);
       destination.Print("F0 \"%s\" 0 %ld 50 H V C CNN\n", prefix, above);
-      destination.Print("F1 \"%s\" 0 %ld 50 H V C CNN\n", name, -above);
+      destination.Print("F1 \"%s\" 0 %ld 50 H V C CNN\n",
+                        EscapedText(name).c_str(), -above);
       destination.Put(
           "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n");
       destination.Print("S %d %d %d %d 0 1 10 f\n", -symbol.halfWidth,
@@ -296,7 +297,8 @@ void SymbolCache::Write(Destination& destination) const {
       // wire it touches to the net of its name.
       destination.Print("DEF %s #PWR 0 0 Y Y %ld F P\n", name, units);
       destination.Put("F0 \"#PWR\" 0 -150 50 H I C CNN\n");
-      destination.Print("F1 \"%s\" 0 150 50 H V C CNN\n", name);
+      destination.Print("F1 \"%s\" 0 150 50 H V C CNN\n",
+                        EscapedText(name).c_str());
       destination.Put(
           "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n"
           "P 2 0 1 0 0 0 0 50 N\nP 2 0 1 0 -50 50 50 50 N\n");

@@ -42,11 +42,26 @@ constexpr Keyword kKeywords[] = {
     {"PART", Record::Part, "P"},
 };
 
-constexpr Spelling kClassic = {"Wire Wire L", "Wire Notes L", "Wire Bus B",
-                               "Entry Bus B", "Entry Wire L", "T G"};
-constexpr Spelling kModern = {"Wire Wire Line",  "Wire Notes Line",
-                              "Wire Bus Line",   "Entry Bus Bus",
-                              "Entry Wire Line", "Text GLabel"};
+constexpr Spelling kClassic = {
+    "Wire Wire L", "Wire Notes L", "Wire Bus B",
+    "Entry Bus B", "Entry Wire L", "T G",
+    false,  // sheet texts as read
+    false,  // power names as read
+    false,  // quoted texts as read
+    "0000",
+};
+constexpr Spelling kModern = {
+    "Wire Wire Line",
+    "Wire Notes Line",
+    "Wire Bus Line",
+    "Entry Bus Bus",
+    "Entry Wire Line",
+    "Text GLabel",
+    true,  // sheet files
+    true,  // power names joined
+    true,  // quoted texts escaped
+    "0001",
+};
 
 const Keyword* FindKeyword(const char* line) {
   char first = FoldCase(line[0]);
@@ -107,6 +122,13 @@ bool ConvertRecord(const Keyword& keyword, Conversion& conversion) {
 }
 
 }  // namespace
+
+QuotedText::QuotedText(const char* text, const Spelling& spelling)
+    : text_(text) {
+  if (!spelling.quotedTextEscaped || !NeedsEscapes(text)) return;
+  escaped_ = EscapedText(text);
+  text_ = escaped_.c_str();
+}
 
 const Spelling& ClassicSpelling() { return kClassic; }
 const Spelling& ModernSpelling() { return kModern; }

@@ -23,29 +23,39 @@ void ReadSdtText(Destination& destination, const char* arguments,
   ReadDelimitedText(text, arguments, sizeof text);
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
-  destination.Print("%s %d %d %d %d\n", heading, ScaleCoord(x), ScaleCoord(y),
-                    orientation, ClampToInt(60LL * ClampToInt(size)));
+  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  destination.Print("%s %d %d %d %d\n", heading, scaledX, scaledY, orientation,
+                    ClampToInt(60LL * ClampToInt(size)));
+  destination.Cover(scaledX, scaledY);
   destination.Print("%s\n", text);
 }
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   ScanFields(arguments, "%f, %f", &x, &y);
-  destination.Print("NoConn ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
+  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  destination.Print("NoConn ~ %d %d\n", scaledX, scaledY);
+  destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtJunction(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   ScanFields(arguments, "%f, %f", &x, &y);
-  destination.Print("Connection ~ %d %d\n", ScaleCoord(x), ScaleCoord(y));
+  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  destination.Print("Connection ~ %d %d\n", scaledX, scaledY);
+  destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtSegment(Destination& destination, const char* arguments,
                     const char* heading) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   ScanFields(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
-  destination.Print("%s\n    %d %d %d %d\n", heading, ScaleCoord(x1),
-                    ScaleCoord(y1), ScaleCoord(x2), ScaleCoord(y2));
+  int startX = ScaleCoord(x1), startY = ScaleCoord(y1);
+  int endX = ScaleCoord(x2), endY = ScaleCoord(y2);
+  destination.Print("%s\n    %d %d %d %d\n", heading, startX, startY, endX,
+                    endY);
+  destination.Cover(startX, startY);
+  destination.Cover(endX, endY);
 }
 
 void ReadSdtEntry(Destination& destination, const char* arguments,
@@ -58,8 +68,10 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
   destination.Print("%s\n",
                     second[0] == 'B' ? spelling.busEntry : spelling.wireEntry);
-  destination.Print("\t%d %d %d %d\n", ClampToInt(scaledX - 100LL), startY,
-                    scaledX, scaledY);
+  int startX = ClampToInt(scaledX - 100LL);
+  destination.Print("\t%d %d %d %d\n", startX, startY, scaledX, scaledY);
+  destination.Cover(startX, startY);
+  destination.Cover(scaledX, scaledY);
 }
 
 }  // namespace plancopy

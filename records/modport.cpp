@@ -70,8 +70,10 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   if (moves) anchorX += ScaleCoord(portLength);
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
-  destination.Print("%s %d %d %d %d %s\n", heading, ClampToInt(anchorX),
-                    ScaleCoord(y), orientation, 60, chosen.kind);
+  int labelX = ClampToInt(anchorX), labelY = ScaleCoord(y);
+  destination.Print("%s %d %d %d %d %s\n", heading, labelX, labelY, orientation,
+                    60, chosen.kind);
+  destination.Cover(labelX, labelY);
   destination.Print("%s\n", name);
 }
 

@@ -120,23 +120,30 @@ bool ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages,
   return true;
 }
 
-void WritePart(Destination& destination, const Part& part) {
+void WritePart(Destination& destination, const Part& part,
+               const Spelling& spelling) {
   long long x = part.x, y = part.y;
   int unit = ClampToInt(part.unit);
+  QuotedText reference(part.reference, spelling), value(part.value, spelling);
   destination.Put("$Comp\n");
   destination.Print("L %s %s\n", part.name, part.reference);
   destination.Print("U %d %d %8.8lX\n", unit, part.convert, part.timeStamp);
   destination.Print("P %d %d\n", part.x, part.y);
-  destination.Print("F 0 \"%s\" %c %d %d %d 0000\n", part.reference, 'H',
-                    ClampToInt(x + part.referenceX),
-                    ClampToInt(y + part.referenceY + 100), 60);
-  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", part.value, 'H',
-                    ClampToInt(x + part.valueX),
-                    ClampToInt(y + part.valueY - 100), 60);
+  int referenceX = ClampToInt(x + part.referenceX);
+  int referenceY = ClampToInt(y + part.referenceY + 100);
+  int valueX = ClampToInt(x + part.valueX);
+  int valueY = ClampToInt(y + part.valueY - 100);
+  destination.Print("F 0 \"%s\" %c %d %d %d 0000\n", reference.c_str(), 'H',
+                    referenceX, referenceY, 60);
+  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", value.c_str(), 'H', valueX,
+                    valueY, 60);
   destination.Print("    %d %d %d\n", unit, part.x, part.y);
   destination.Print("    %d %d %d %d\n", part.matrix[0], part.matrix[1],
                     part.matrix[2], part.matrix[3]);
   destination.Put("$EndComp\n");
+  destination.Cover(part.x, part.y);
+  destination.Cover(referenceX, referenceY);
+  destination.Cover(valueX, valueY);
 }
 
 }  // namespace
@@ -155,7 +162,7 @@ void ReadSdtPart(Conversion& conversion, const char* arguments) {
   ChangeSpaces(part.name, '_');
   ChangeSpaces(part.reference, '_');
   ChangeSpaces(part.value, '_');
-  WritePart(conversion.destination, part);
+  WritePart(conversion.destination, part, conversion.spelling);
   if (found && conversion.symbols != nullptr) {
     conversion.symbols->AddPart(part.name, part.reference, size, part.unit);
   }

@@ -1,6 +1,7 @@
 // A power symbol: a one-line "POWER" record becomes a component record
 // whose reference is its name between "#" and "?".
 #include <cstdio>
+#include <cstring>
 
 #include "records/records.h"
 #include "text/scan.h"
@@ -45,22 +46,30 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
+  char symbol[sizeof name];  // the name as it names the symbol
+  std::memcpy(symbol, name, std::strlen(name) + 1);
+  if (conversion.spelling.powerNamesJoined) ChangeSpaces(symbol, '_');
   int matrix[4] = {1, 0, 0, -1};
   ReadOrientation(SkipQuotes(arguments, 2), matrix);
 
   destination.Put("$Comp\n");
-  destination.Print("L %s #%s?\n", name, name);
+  destination.Print("L %s #%s?\n", symbol, symbol);
   destination.Print("U %d %d %8.8lX\n", 1, 1, 0UL);
   destination.Print("P %d %d\n", scaledX, scaledY);
-  destination.Print("F 0 \"#%s?\" H %d %d %d 0000\n", name, scaledX, scaledY,
-                    60);
-  destination.Print("F 1 \"%s\" H %d %d %d 0000\n", name, scaledX,
-                    ClampToInt(scaledY + 50LL), 60);
+  const Spelling& spelling = conversion.spelling;
+  destination.Print("F 0 \"#%s?\" H %d %d %d %s\n",
+                    QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60,
+                    spelling.powerReferenceFlags);
+  int valueY = ClampToInt(scaledY + 50LL);
+  destination.Print("F 1 \"%s\" H %d %d %d 0000\n",
+                    QuotedText(name, spelling).c_str(), scaledX, valueY, 60);
   destination.Print("  1 %d %d\n", scaledX, scaledY);
   destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],
                     matrix[3]);
   destination.Put("$EndComp\n");
-  if (conversion.symbols != nullptr) conversion.symbols->AddPower(name);
+  destination.Cover(scaledX, scaledY);
+  destination.Cover(scaledX, valueY);
+  if (conversion.symbols != nullptr) conversion.symbols->AddPower(symbol);
 }
 
 }  // namespace plancopy

@@ -15,8 +15,9 @@
 
 namespace plancopy {
 
-// The keyword texts of the destination lines that today's editor spells
-// otherwise than the version-1 readers do; every other line is the same.
+// What the destination writes otherwise for today's editor than for the
+// version-1 readers: the keyword texts of six kinds of lines, and how
+// names and texts are written.
 struct Spelling {
   const char* wire;        // a wire's first line
   const char* notes;       // a drawn line's first line
@@ -24,6 +25,17 @@ struct Spelling {
   const char* busEntry;    // a bus entry of a bus
   const char* wireEntry;   // a bus entry of a wire
   const char* modulePort;  // a module port's label, before its numbers
+  // A sheet's second text written as the name of its file (SheetFileOf).
+  bool sheetFiles;
+  // A power symbol's name written with "_" for each space where it names
+  // the symbol (not in its value), as a part's name always is.
+  bool powerNamesJoined;
+  // A double quote or a backslash inside a double-quoted field written
+  // with a backslash before it (EscapedText).
+  bool quotedTextEscaped;
+  // The flags of a power symbol's reference field: "0000" shows it, "0001"
+  // hides it.
+  const char* powerReferenceFlags;
 };
 
 // What the version-1 readers read: the default.
@@ -31,14 +43,29 @@ const Spelling& ClassicSpelling();
 // What today's editor reads.
 const Spelling& ModernSpelling();
 
+// A text as the destination writes it between double quotes, as the
+// spelling has it: as read, or escaped.
+class QuotedText {
+ public:
+  QuotedText(const char* text, const Spelling& spelling);
+  QuotedText(const QuotedText&) = delete;
+  QuotedText& operator=(const QuotedText&) = delete;
+
+  const char* c_str() const { return text_; }
+
+ private:
+  std::string escaped_;
+  const char* text_;
+};
+
 // The caches beside the sheet files a drawing names, read for the symbol
 // library beside the drawing: the run reads the files and hands their
 // symbols to the library, at the sheet record, so that symbols keep the
 // order the drawing meets them in.
 class SheetCaches {
  public:
-  // Merges the cache of the sheet file `sheetFile`, as a sheet record names
-  // it.
+  // Merges the cache of the sheet file `sheetFile`, as the sheet record
+  // writes it.
   virtual void Merge(const std::string& sheetFile) = 0;
 
  protected:
@@ -82,12 +109,11 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
 void ReadSdtPart(Conversion& conversion, const char* arguments);
 void ReadSdtPower(Conversion& conversion, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
-// The file a sheet names with `sheetText`, as a recursive run writes it:
-// backslashes read as "/", and the extension, whatever it is, replaced by
-// ".sch" (or ".sch" added): "IO\\UART.SCH" names "IO/UART.sch". Empty
+// The file a sheet's second text names: backslashes read as "/", and the
+// extension (a final "." and letters, in the last path component) replaced
+// by ".sch", or ".sch" added: "IO\UART.SCH" names "IO/UART.sch". Empty
 // for an empty text.
 std::string SheetFileOf(const std::string& sheetText);
-
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading);
 

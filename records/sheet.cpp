@@ -1,6 +1,7 @@
 // A hierarchical sheet: a "SHEET" block becomes one sheet record, each of
 // its "NET" lines one pin on the sheet's left or right edge.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -28,7 +29,7 @@ char PinShape(const char* kind) {
 // A "NET" line's arguments: offset x (only whether it scales below 0 counts),
 // offset y, the pin name and the pin kind.
 void WritePin(Destination& destination, const Sheet& sheet,
-              const char* arguments, long field) {
+              const char* arguments, long field, const Spelling& spelling) {
   float offsetX = 0, offsetY = 0;
   ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
@@ -37,13 +38,26 @@ void WritePin(Destination& destination, const Sheet& sheet,
   bool right = ScaleCoord(offsetX) < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
   long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
-  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field, name,
-                    PinShape(kind), right ? 'R' : 'L', ClampToInt(x),
-                    ClampToInt(y), 60);
+  int pinX = ClampToInt(x), pinY = ClampToInt(y);
+  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field,
+                    QuotedText(name, spelling).c_str(), PinShape(kind),
+                    right ? 'R' : 'L', pinX, pinY, 60);
+  destination.Cover(pinX, pinY);
 }
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Where the extension of the last path component of `file` begins (its
+// final "." when one letter or more, and only letters, follow it), or npos
+// when it has none.
+std::size_t ExtensionAt(const std::string& file) {
+  std::size_t dot = file.find_last_of("./");
+  if (dot == std::string::npos || file[dot] != '.' || dot + 1 == file.size())
+    return std::string::npos;
+  auto extension = file.begin() + static_cast<std::ptrdiff_t>(dot) + 1;
+  return std::all_of(extension, file.end(), IsLetter) ? dot : std::string::npos;
 }
 
 }  // namespace
@@ -54,13 +68,8 @@ std::string SheetFileOf(const std::string& sheetText) {
   for (char& c : file) {
     if (c == '\\') c = '/';
   }
-  std::size_t dot = file.rfind('.');
-  std::size_t slash = file.rfind('/');
-  bool hasExtension = dot != std::string::npos && dot + 1 < file.size() &&
-                      (slash == std::string::npos || dot > slash) &&
-                      std::all_of(file.begin() + static_cast<long>(dot) + 1,
-                                  file.end(), IsLetter);
-  if (hasExtension) file.erase(dot);
+  std::size_t extension = ExtensionAt(file);
+  if (extension != std::string::npos) file.erase(extension);
   return file + ".sch";
 }
 
@@ -73,12 +82,19 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   destination.Put("$Sheet\n");
   destination.Print("S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y, sheet.width,
                     sheet.height);
+  destination.Cover(sheet.x, sheet.y);
+  destination.Cover(static_cast<long long>(sheet.x) + sheet.width,
+                    static_cast<long long>(sheet.y) + sheet.height);
   char name[250], second[250];  // texts of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
-  destination.Print("F0 \"%s\" %d\n", name, 60);
-  destination.Print("F1 \"%s\" %d\n", second, 60);
-  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(second);
+  const Spelling& spelling = conversion.spelling;
+  destination.Print("F0 \"%s\" %d\n", QuotedText(name, spelling).c_str(), 60);
+  std::string file =
+      conversion.spelling.sheetFiles ? SheetFileOf(second) : second;
+  destination.Print("F1 \"%s\" %d\n",
+                    QuotedText(file.c_str(), spelling).c_str(), 60);
+  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(file);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
   // nothing bounds their count.
@@ -87,7 +103,7 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
     const char* text = StrPurge(conversion.line);
     if (text[0] == ')') break;
     const char* pin = ArgumentsAfterKeyword(text, "NET");
-    if (pin != nullptr) WritePin(destination, sheet, pin, field++);
+    if (pin != nullptr) WritePin(destination, sheet, pin, field++, spelling);
   }
   destination.Put("$EndSheet\n");
 }

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "text/last_error.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
+#include "text/page.h"
 
 namespace plancopy {
 
@@ -69,10 +71,51 @@ struct Outcome {
   bool Succeeded() const { return Read() && writeError == 0; }
 };
 
-void WriteHeader(Destination& destination) {
-  destination.Put("EESchema Schematic File Version 1\n");
-  destination.Put("LIBS:none\n");
-  destination.Put("EELAYER 0 0\nEELAYER END\n");
+// The lines every destination begins with.
+constexpr char kHeader[] =
+    "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+
+// Where the page line begins in what a destination for today's editor
+// holds.
+constexpr long long kPageLineAt = sizeof kHeader - 1;
+
+void WriteHeader(Destination& destination) { destination.Put(kHeader); }
+
+// The page's description, which today's editor reads right after the
+// header; its first line stands for the smallest page until the drawing's
+// is known (RewritePageLine).
+void WritePage(Destination& destination) {
+  destination.Put(PageLine(FirstPage()).c_str());
+  destination.Put(kPageFieldLines);
+}
+
+// A write at an offset that the file, not the writing, refuses: a pipe, a
+// terminal, a device.
+bool CannotBeRewritten(int error) {
+  return error == ESPIPE || error == EINVAL || error == ENXIO;
+}
+
+// Writes the page line of the drawing's page over the first one, where the
+// stream `file`, to which `destination` was flushed, can be written in
+// place: a pipe, a device, a stream without a descriptor and one that
+// appends keep the first line. Returns 0, or the error number of a failed
+// write.
+int RewritePageLine(const Destination& destination, std::FILE* file) {
+  if (std::fflush(file) != 0) return LastError();
+  int descriptor = fileno(file);
+  if (descriptor < 0) return 0;
+  int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || (flags & O_APPEND) != 0) return 0;
+  long long end = lseek(descriptor, 0, SEEK_CUR);
+  long long at = end - destination.size() + kPageLineAt;
+  if (end < 0 || at < 0 || at + static_cast<long long>(kPageLineLength) > end)
+    return 0;
+  std::string line = PageLine(PageFor(destination.page()));
+  ssize_t written =
+      pwrite(descriptor, line.data(), line.size(), static_cast<off_t>(at));
+  if (written == static_cast<ssize_t>(line.size())) return 0;
+  if (written < 0 && CannotBeRewritten(errno)) return 0;
+  return written < 0 ? LastError() : EIO;
 }
 
 // Writes the header and converts every record, collecting what the drawing
@@ -93,6 +136,7 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
                         spelling, symbols,     sheetCaches, {}};
 
   WriteHeader(destination);
+  if (settings.modern) WritePage(destination);
   ReadSdtData(conversion);
   Outcome outcome;
   outcome.sourceError = source.Error();
@@ -228,6 +272,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   Outcome outcome = ConvertRecords(files, writer, messages, settings,
                                    symbols.get(), sheetCaches.get());
   outcome.writeError = writer.Flush();
+  if (settings.modern && outcome.writeError == 0)
+    outcome.writeError = RewritePageLine(writer, files.destination);
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   DestinationFile cache;
@@ -448,6 +494,9 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Outcome outcome = ConvertRecords(names, writer, messages, design.settings,
                                    symbols.get(), sheetCaches.get());
   outcome.writeError = writer.Flush();
+  if (design.settings.modern && outcome.writeError == 0) {
+    outcome.writeError = RewritePageLine(writer, names.destination);
+  }
   int closeError = files->drawing.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   if (outcome.writeError == 0 && MustSet(design)) {
@@ -583,6 +632,8 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   Outcome outcome = ConvertRecords(files, destination, messages, settings,
                                    symbols, sheetCaches.get());
   outcome.writeError = destination.Flush();
+  if (settings.modern && outcome.writeError == 0)
+    outcome.writeError = RewritePageLine(destination, files.destination);
   int closeError = CloseWritten(files.destination, false);
   if (outcome.writeError == 0) outcome.writeError = closeError;
   std::fclose(files.source);

@@ -21,6 +21,10 @@
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader =
     "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+const char* const kA4PageLine = "$Descr A4        11693       8268\n";
+const char* const kPageFields =
+    "encoding utf-8\nSheet 1 1\nTitle \"\"\nDate \"\"\nRev \"\"\nComp \"\"\n"
+    "Comment1 \"\"\nComment2 \"\"\nComment3 \"\"\nComment4 \"\"\n$EndDescr\n";
 
 ScratchDir::ScratchDir() {
   const char* base = std::getenv("TMPDIR");

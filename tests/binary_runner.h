@@ -10,6 +10,10 @@
 // The texts every run prints or writes first.
 extern const char* const kBanner;
 extern const char* const kHeader;
+// What a conversion for today's editor writes right after the header: the
+// page line, here of an A4 page, and the page description's other lines.
+extern const char* const kA4PageLine;
+extern const char* const kPageFields;
 
 // A scratch folder, removed with everything in it when it goes out of scope.
 class ScratchDir {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,9 @@ namespace {
 const char* const kUsage =
     " usage plancopy source destination librairie (sans extension)\n";
 
-// Converts `source` in a fresh folder, with or without the option, and
-// returns the destination after its header.
+// Converts `source`, which fits on an A4 page, in a fresh folder, with or
+// without the option, and returns the destination after its header (and
+// its page, with the option).
 std::string Converted(const std::string& source, bool modern) {
   ScratchDir dir;
   dir.Write("a.aex", source);
@@ -25,8 +27,10 @@ std::string Converted(const std::string& source, bool modern) {
   RunResult run = RunPlancopy(dir, arguments);
   EXPECT_EQ(run.status, 0) << run.output;
   std::string destination = dir.Read("b.sch");
-  EXPECT_EQ(destination.compare(0, std::string(kHeader).size(), kHeader), 0);
-  return destination.substr(std::string(kHeader).size());
+  std::string start = kHeader;
+  if (modern) start += std::string(kA4PageLine) + kPageFields;
+  EXPECT_EQ(destination.compare(0, start.size(), start), 0);
+  return destination.substr(start.size());
 }
 
 struct SpellingCase {
@@ -72,7 +76,8 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The keyword pairs, and the rest of each line that must stay as it was.
+// The keyword pairs and the power symbols' hidden references, and the rest
+// of each line that must stay as it was.
 bool IsRespelled(const std::string& classic, const std::string& modern) {
   const std::pair<const char*, const char*> kPairs[] = {
       {"Wire Wire L", "Wire Wire Line"},   {"Wire Notes L", "Wire Notes Line"},
@@ -86,6 +91,11 @@ bool IsRespelled(const std::string& classic, const std::string& modern) {
     if (whole && classic != from) continue;
     return modern == to + classic.substr(from.size());
   }
+  // A power symbol's reference field, hidden.
+  const std::string shown = " 0000";
+  if (classic.rfind("F 0 \"#", 0) == 0 && classic.size() > shown.size() &&
+      classic.compare(classic.size() - shown.size(), shown.size(), shown) == 0)
+    return modern == classic.substr(0, classic.size() - 4) + "0001";
   return false;
 }
 
@@ -100,6 +110,13 @@ TEST(Modern, TheBundledExampleDiffersOnlyInTheRespelledLines) {
   EXPECT_EQ(modernRun.output, classicRun.output);
   std::vector<std::string> classic = Lines(dir.Read("classic.sch"));
   std::vector<std::string> modern = Lines(dir.Read("modern.sch"));
+  // The page after the four header lines: an A4 one holds the example.
+  std::vector<std::string> page = Lines(std::string(kA4PageLine) + kPageFields);
+  ASSERT_GT(modern.size(), 4 + page.size());
+  auto pageStart = modern.begin() + 4;
+  auto pageEnd = pageStart + static_cast<std::ptrdiff_t>(page.size());
+  EXPECT_EQ(std::vector<std::string>(pageStart, pageEnd), page);
+  modern.erase(pageStart, pageEnd);
   ASSERT_EQ(classic.size(), modern.size());
   int respelled = 0;
   for (std::size_t i = 0; i < classic.size(); ++i) {

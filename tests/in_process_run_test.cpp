@@ -4,8 +4,10 @@
 // and what one run owns:
 // nothing learned of a library outlives its run, and a library is read at
 // most once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -221,6 +223,83 @@ TEST(RunState, TheLibraryIsReadAtMostOnce) {
   Outcome outcome = Convert(source, libraryStream);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_LE(libraryStream.handed, library.size());
+}
+
+// A drawing that needs an A3 page, and the page lines of the first page
+// and of A3.
+const std::string kA3Drawing = "NOCONN(12.0, 1.0)\n";
+const std::string kA4Line = "$Descr A4        11693       8268\n";
+const std::string kA3Line = "$Descr A3        16535      11693\n";
+
+RunSettings Modern() {
+  RunSettings settings;
+  settings.modern = true;
+  return settings;
+}
+
+// A stream without a descriptor cannot be written in place: it keeps the
+// first page line.
+TEST(Page, AStreamWithoutADescriptorKeepsTheFirstPageLine) {
+  FailingReader source{kA3Drawing, kNeverFails}, library{"", kNeverFails};
+  Outcome outcome = Convert(source, library, false, Modern());
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.destination.substr(0, kHeader.size() + kA4Line.size()),
+            kHeader + kA4Line);
+}
+
+// What the file open as `descriptor` holds, from its start.
+std::string Contents(int descriptor) {
+  std::string contents;
+  char buffer[4096];
+  for (ssize_t count; (count = pread(descriptor, buffer, sizeof buffer,
+                                     static_cast<off_t>(contents.size()))) > 0;)
+    contents.append(buffer, static_cast<std::size_t>(count));
+  return contents;
+}
+
+// Converts kA3Drawing for today's editor into a file that holds "kept\n"
+// already, through a descriptor of its own opened with `flags`; returns
+// what the file then holds.
+std::string ConvertIntoFile(int flags) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return "no temporary file";
+  int descriptor = fileno(file);
+  std::string kept = "kept\n";
+  if (write(descriptor, kept.data(), kept.size()) != 5) return "no write";
+  std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+  std::FILE* destination = fdopen(open(path.c_str(), flags), "w");
+  if (destination == nullptr) return "no destination";
+  // Where the first write of the new descriptor goes.
+  if (std::fseek(destination, 0, SEEK_END) != 0) return "no seek";
+  FailingReader source{kA3Drawing, kNeverFails}, library{"", kNeverFails};
+  OpenFiles files{OpenFailingReader(source),
+                  OpenFailingReader(library),
+                  destination,
+                  "a.aex",
+                  "c.src",
+                  "b.sch"};
+  std::FILE* messages = std::tmpfile();
+  int status = ConvertOpenFiles(files, messages, Modern());
+  std::fclose(messages);
+  std::string contents = Contents(descriptor);
+  std::fclose(file);
+  return status == 0 ? contents : "failed";
+}
+
+// The page line is found past what the file held before the conversion.
+TEST(Page, AFileGetsThePageItsDrawingNeeds) {
+  std::string contents = ConvertIntoFile(O_WRONLY);
+  EXPECT_EQ(contents.substr(0, 5 + kHeader.size() + kA3Line.size()),
+            "kept\n" + kHeader + kA3Line);
+  EXPECT_EQ(contents.substr(contents.size() - 20), "NoConn ~ 12000 1000\n");
+}
+
+// A file that only appends would put the page line at its end.
+TEST(Page, AFileThatAppendsKeepsTheFirstPageLine) {
+  std::string contents = ConvertIntoFile(O_WRONLY | O_APPEND);
+  EXPECT_EQ(contents.substr(0, 5 + kHeader.size() + kA4Line.size()),
+            "kept\n" + kHeader + kA4Line);
+  EXPECT_EQ(contents.substr(contents.size() - 20), "NoConn ~ 12000 1000\n");
 }
 
 }  // namespace

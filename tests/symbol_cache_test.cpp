@@ -138,7 +138,8 @@ TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
             "PART(0, 0, '6', 'A_B'\n)\n"
             "POWER(0, 0, 'V BAT')\nPOWER(0, 0, '')\n");
   Library library = ConvertModern(dir, "a");
-  EXPECT_EQ(library.order, std::vector<std::string>({"R", "VCC", "A_B"}));
+  EXPECT_EQ(library.order,
+            std::vector<std::string>({"R", "VCC", "A_B", "V_BAT"}));
   // A part placed DOWN is turned by its placement, not in its symbol.
   EXPECT_EQ(library.symbols["R"], Box("R", 2, 300, 100));
   Symbol power = Power("VCC");

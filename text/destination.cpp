@@ -14,12 +14,15 @@ Destination::Destination(std::FILE* stream) : stream_(stream) {}
 
 void Destination::Put(const char* text) {
   Check(std::fputs(text, stream_) != EOF);
+  size_ += static_cast<long long>(std::strlen(text));
 }
 
 void Destination::Print(const char* format, ...) {
   std::va_list values;
   va_start(values, format);
-  Check(std::vfprintf(stream_, format, values) >= 0);
+  int length = std::vfprintf(stream_, format, values);
+  Check(length >= 0);
+  if (length > 0) size_ += length;
   va_end(values);
 }
 
@@ -41,6 +44,7 @@ void Destination::Print(const char* format, ...) {
   va_copy(again, values);
   std::size_t room = buffer_.size() - used_;
   int length = FormatFieldsV(buffer_.data() + used_, room, format, values);
+  if (length > 0) size_ += length;
   if (length < 0) {
     Check(false);
   } else if (static_cast<std::size_t>(length) < room) {
@@ -59,6 +63,7 @@ void Destination::Print(const char* format, ...) {
 }
 
 void Destination::Write(const char* bytes, std::size_t count) {
+  size_ += static_cast<long long>(count);
   if (count > buffer_.size() - used_) Flush();
   if (count > buffer_.size()) {
     Check(std::fwrite(bytes, 1, count, stream_) == count);

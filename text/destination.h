@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text/page.h"
+
 namespace plancopy {
 
 // Wraps the stream the run opened for the destination; the run closes it,
@@ -28,6 +30,13 @@ class Destination {
   // of the first failed write, 0 when none failed.
   int Flush();
 
+  // Counts the point (x, y) a line writes into the page the drawing needs.
+  void Cover(long long x, long long y) { page_.Cover(x, y); }
+  const PageExtent& page() const { return page_; }
+
+  // How many bytes were written in all, those still held included.
+  long long size() const { return size_; }
+
  private:
   void Check(bool written);
   void Write(const char* bytes, std::size_t count);
@@ -36,6 +45,8 @@ class Destination {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
+  long long size_ = 0;
+  PageExtent page_;
 };
 
 }  // namespace plancopy

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "text/text.h"
 
 namespace plancopy {
@@ -40,6 +42,20 @@ void ChangeSpaces(char* text, char replacement) {
   for (; *text != '\0'; ++text) {
     if (*text == ' ') *text = replacement;
   }
+}
+
+bool NeedsEscapes(const char* text) {
+  return std::strpbrk(text, "\"\\") != nullptr;
+}
+
+std::string EscapedText(const char* text) {
+  std::string escaped;
+  escaped.reserve(std::strlen(text));
+  for (; *text != '\0'; ++text) {
+    if (*text == '"' || *text == '\\') escaped += '\\';
+    escaped += *text;
+  }
+  return escaped;
 }
 
 }  // namespace plancopy

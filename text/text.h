@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "text/line_reader.h"
 
@@ -47,6 +48,14 @@ const char* SkipQuotes(const char* text, int count);
 
 // Replaces every space (0x20) of `text`, in place, by `replacement`.
 void ChangeSpaces(char* text, char replacement);
+
+// Whether `text` holds a double quote or a backslash, which a double-quoted
+// field of today's editor escapes.
+bool NeedsEscapes(const char* text);
+// `text` as a double-quoted field of today's editor holds it: a backslash
+// before each double quote and each backslash, which it reads back as the
+// text itself.
+std::string EscapedText(const char* text);
 
 // Turns a source number into destination units: value times 1000 plus 0.5,
 // truncated toward zero. NaN gives 0; values outside the 32-bit range give
