@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,69 @@ TEST(Page, ADestinationLinkedToTheNullDeviceConverts) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, std::string(kBanner) + "N");
   EXPECT_TRUE(dir.Exists("b-cache.lib"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// A generated drawing of 3,000 records, as today's editor would take it:
+// every component names a symbol of the library beside it but the parts
+// the library lacks, and every position and wire end lies on the page.
+TEST(Page, AGeneratedDrawingLinksEveryComponentAndLiesOnItsPage) {
+  ScratchDir dir;
+  std::string generate = std::string(PLANCOPY_GENERATE) + " '" + dir.File("g") +
+                         "' 3000 216 300 7";
+  ASSERT_EQ(std::system(generate.c_str()), 0);
+  RunResult run = RunPlancopy(dir, {"-m", "g", "out", "g"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+
+  std::set<std::string> symbols, missing;
+  for (const std::string& line : LinesOf(dir.Read("out-cache.lib"))) {
+    if (line.rfind("DEF ", 0) == 0)
+      symbols.insert(line.substr(4, line.find(' ', 4) - 4));
+  }
+  const std::string before = "comp ", after = " non trouve";
+  for (const std::string& line : LinesOf(run.output)) {
+    if (line.rfind(before, 0) != 0) continue;
+    std::string name =
+        line.substr(before.size(), line.size() - before.size() - after.size());
+    for (char& c : name) c = c == ' ' ? '_' : c;
+    missing.insert(name);
+  }
+  std::vector<std::string> lines = LinesOf(dir.Read("out.sch"));
+  long long width = 0, height = 0;
+  char name[16] = "";
+  ASSERT_EQ(std::sscanf(lines.at(4).c_str(), "$Descr %15s %lld %lld", name,
+                        &width, &height),
+            3);
+  int components = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line == "$Comp") {
+      ++components;
+      std::string symbol =
+          lines[i + 1].substr(2, lines[i + 1].find(' ', 2) - 2);
+      EXPECT_TRUE(symbols.count(symbol) + missing.count(symbol) > 0) << symbol;
+    }
+    long long x1, y1, x2 = 0, y2 = 0;
+    bool position = std::sscanf(line.c_str(), "P %lld %lld", &x1, &y1) == 2;
+    bool wire = line.rfind("Wire ", 0) == 0 &&
+                std::sscanf(lines[i + 1].c_str(), "%lld %lld %lld %lld", &x1,
+                            &y1, &x2, &y2) == 4;
+    if (!position && !wire) continue;
+    for (long long x : {x1, x2}) EXPECT_LT(x, width) << line;
+    for (long long y : {y1, y2}) EXPECT_LT(y, height) << line;
+  }
+  EXPECT_GT(components, 300);
+  EXPECT_FALSE(missing.empty());  // the generator leaves some parts out
 }
 
 }  // namespace
