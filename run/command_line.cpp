@@ -1,11 +1,14 @@
 // The command line: three base names, with or without the option for
 // today's editor, or a request for help or the version.
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "run/run.h"
 #include "run/standard_descriptors.h"
@@ -46,26 +49,40 @@ bool IsReadableFile(const std::string& name) {
          access(name.c_str(), R_OK) == 0;
 }
 
+bool EndsWithNoCase(const std::string& text, const char* ending) {
+  std::size_t length = std::strlen(ending);
+  return text.size() >= length &&
+         strcasecmp(text.c_str() + text.size() - length, ending) == 0;
+}
+
 // `base` with `extension`; when no such file exists but one with the
 // extension in capitals can be read, as on drawings copied from DOS disks,
-// that one. Otherwise the messages name the lower-case file.
+// that one; when neither exists but `base` itself names a file with the
+// extension (a name completed by the shell), that file. Otherwise the
+// messages name the lower-case file.
 std::string InputName(const char* base, const char* extension,
                       const char* capitals) {
   std::string name = std::string(base) + extension;
   std::string alternative = std::string(base) + capitals;
-  if (!Exists(name) && IsReadableFile(alternative)) return alternative;
+  if (Exists(name)) return name;
+  if (IsReadableFile(alternative)) return alternative;
+  if (EndsWithNoCase(base, extension) && IsReadableFile(base)) return base;
   return name;
 }
 
-bool IsOption(const char* argument, const char* shortForm,
+bool IsOption(const std::string& argument, const char* shortForm,
               const char* longForm) {
-  std::string text(argument);
-  return text == shortForm || text == longForm;
+  return argument == shortForm || argument == longForm;
+}
+
+bool IsConversionOption(const std::string& argument) {
+  return IsOption(argument, "-m", "--modern") ||
+         IsOption(argument, "-r", "--recursive");
 }
 
 // Takes the option `argument` into `settings`; false when it is none, or
 // one given already.
-bool ReadOption(const char* argument, RunSettings* settings) {
+bool ReadOption(const std::string& argument, RunSettings* settings) {
   if (IsOption(argument, "-m", "--modern") && !settings->modern) {
     settings->modern = true;
     return true;
@@ -77,13 +94,81 @@ bool ReadOption(const char* argument, RunSettings* settings) {
   return false;
 }
 
-int Convert(char** baseNames, const RunSettings& settings, Messages& messages) {
+int Convert(const std::vector<std::string>& baseNames,
+            const RunSettings& settings, Messages& messages) {
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
-  names.source = InputName(baseNames[0], ".aex", ".AEX");
-  names.destination = std::string(baseNames[1]) + ".sch";
-  names.library = InputName(baseNames[2], ".src", ".SRC");
+  names.source = InputName(baseNames[0].c_str(), ".aex", ".AEX");
+  names.destination = baseNames[1] + ".sch";
+  names.library = InputName(baseNames[2].c_str(), ".src", ".SRC");
+  if (EndsWithNoCase(baseNames[1], ".sch")) {
+    std::string written = "writes " + names.destination +
+                          ": the destination's name is given without .sch";
+    messages.Warning(baseNames[1].c_str(), written.c_str());
+  }
   return ConvertFiles(names, settings, messages);
+}
+
+// The usage line on standard output, and on standard error what is wrong.
+int UsageError(const std::string& what, Messages& messages) {
+  messages.Line(
+      " usage plancopy source destination librairie (sans extension)");
+  messages.Warning("usage", what.c_str());
+  return 1;
+}
+
+bool LooksLikeAnOption(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+// What is wrong with `names`, which are not three: an option among them, or
+// their number.
+std::string WrongNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (IsConversionOption(name)) {
+      return name + " comes after the names: options come first";
+    }
+  }
+  std::string count = std::to_string(names.size());
+  return count + (names.size() == 1 ? " name" : " names") +
+         " given where three are needed: source destination library";
+}
+
+// Options, up to "--" or the first name, then exactly three names.
+int ConvertWithOptions(const std::vector<std::string>& arguments,
+                       const RunSettings& settings, Messages& messages) {
+  RunSettings chosen = settings;
+  std::size_t next = 0;
+  for (; next < arguments.size(); ++next) {
+    const std::string& argument = arguments[next];
+    if (argument == "--") {
+      ++next;
+      break;
+    }
+    if (!LooksLikeAnOption(argument)) break;
+    if (ReadOption(argument, &chosen)) continue;
+    return UsageError(
+        argument + (IsConversionOption(argument) ? " given twice"
+                                                 : ": no such option"),
+        messages);
+  }
+  std::vector<std::string> names(arguments.begin() + static_cast<long>(next),
+                                 arguments.end());
+  if (names.size() != 3) return UsageError(WrongNames(names), messages);
+  return Convert(names, chosen, messages);
+}
+
+// Exactly three arguments are the three names, as they always were, but
+// for an option with no drawing of its name: then the names were forgotten.
+int ConvertThree(const std::vector<std::string>& arguments,
+                 const RunSettings& settings, Messages& messages) {
+  const std::string& first = arguments[0];
+  bool optionFirst = IsConversionOption(first) || first == "--";
+  if (!optionFirst || Exists(first + ".aex") || Exists(first + ".AEX")) {
+    return Convert(arguments, settings, messages);
+  }
+  if (first == "--") return ConvertWithOptions(arguments, settings, messages);
+  return UsageError(first + " needs three names after it", messages);
 }
 
 }  // namespace
@@ -103,17 +188,9 @@ int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
     return messages.Finish() ? 0 : -1;
   }
   messages.Line("\n**** Plancopy version 1.2 ****\n");
-  // Exactly three arguments are always the three names.
-  if (argc == 4) return Convert(argv + 1, settings, messages);
-  RunSettings chosen = settings;
-  int names = 1;
-  while (names < argc - 3 && ReadOption(argv[names], &chosen)) ++names;
-  if (argc - names == 3 && names > 1) {
-    return Convert(argv + names, chosen, messages);
-  }
-  messages.Line(
-      " usage plancopy source destination librairie (sans extension)");
-  return 1;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 3) return ConvertThree(arguments, settings, messages);
+  return ConvertWithOptions(arguments, settings, messages);
 }
 
 }  // namespace plancopy

@@ -12,6 +12,8 @@
 
 namespace {
 
+using Names = std::vector<std::string>;
+
 const char* const kUsage =
     " usage plancopy source destination librairie (sans extension)\n";
 
@@ -135,11 +137,25 @@ struct ArgumentCase {
   int status;
   std::string output;  // exactly, or the start of it when `prefix`
   bool prefix;
-  bool converts;  // b.sch written from a.aex and c.src
+  bool converts;            // b.sch written from a.aex and c.src
+  std::string errors = "";  // standard error, exactly
 };
+
+// What a usage error tells on standard error.
+std::string Usage(const std::string& what) {
+  return "plancopy: usage: " + what + "\n";
+}
+
+const std::string kDesignOfOne =
+    "plancopy: design: 1 drawing converted, 0 sheets whose drawing is "
+    "missing, 0 parts the library lacks\n";
+
+const std::string kTwoNames =
+    Usage("2 names given where three are needed: source destination library");
 
 TEST(CommandLine, EachFormOfTheArguments) {
   const std::string banner = kBanner;
+  const std::string usage = banner + kUsage;
   const ArgumentCase cases[] = {
       {"help",
        {"--help"},
@@ -158,33 +174,100 @@ TEST(CommandLine, EachFormOfTheArguments) {
       {"three names", {"a", "b", "c"}, 0, banner, false, true},
       {"modern", {"--modern", "a", "b", "c"}, 0, banner, false, true},
       {"short modern", {"-m", "a", "b", "c"}, 0, banner, false, true},
+      {"both options",
+       {"-m", "-r", "a", "b", "c"},
+       0,
+       banner,
+       false,
+       true,
+       kDesignOfOne},
+      {"the options ended",
+       {"-m", "-r", "--", "a", "b", "c"},
+       0,
+       banner,
+       false,
+       true,
+       kDesignOfOne},
       {"unknown option",
        {"--bogus", "a", "b", "c"},
        1,
-       banner + kUsage,
+       usage,
        false,
-       false},
+       false,
+       Usage("--bogus: no such option")},
       {"help with names",
        {"--help", "a", "b", "c"},
        1,
-       banner + kUsage,
+       usage,
        false,
-       false},
-      {"help and more", {"-h", "x"}, 1, banner + kUsage, false, false},
+       false,
+       Usage("--help: no such option")},
+      {"an option twice",
+       {"-m", "--modern", "a", "b", "c"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("--modern given twice")},
+      {"help and more",
+       {"-h", "x"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("-h: no such option")},
       {"modern, two names",
        {"-m", "a", "b"},
-       -1,
-       banner + " -m.aex non trouve\n",
+       1,
+       usage,
        false,
-       false},
+       false,
+       Usage("-m needs three names after it")},
+      {"recursive, two names",
+       {"--recursive", "a", "b"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("--recursive needs three names after it")},
       {"modern, four names",
        {"-m", "a", "b", "c", "d"},
        1,
-       banner + kUsage,
+       usage,
        false,
-       false},
-      {"no arguments", {}, 1, banner + kUsage, false, false},
-      {"a name alone", {"a"}, 1, banner + kUsage, false, false},
+       false,
+       Usage("4 names given where three are needed: source destination "
+             "library")},
+      {"two names after the end of the options",
+       {"--", "a", "b"},
+       1,
+       usage,
+       false,
+       false,
+       kTwoNames},
+      {"an option after the names",
+       {"a", "b", "c", "-m"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("-m comes after the names: options come first")},
+      {"no arguments",
+       {},
+       1,
+       usage,
+       false,
+       false,
+       Usage("0 names given where three are needed: source destination "
+             "library")},
+      {"a name alone",
+       {"a"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("1 name given where three are needed: source destination "
+             "library")},
   };
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,7 +284,58 @@ TEST(CommandLine, EachFormOfTheArguments) {
           run.output.substr(0, c.converts ? banner.size() : std::string::npos),
           c.output);
     }
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(dir.Exists("b.sch"), c.converts);
+  }
+}
+
+// Names completed by the shell keep their extensions: an input's is taken
+// when no file of the name with a second one exists; the destination keeps
+// its second one, and says so.
+TEST(CommandLine, NamesGivenWithTheirExtensions) {
+  const struct {
+    const char* name;
+    Names arguments;
+    int status;
+    const char* written;  // the destination, or none
+    std::string errors;
+  } cases[] = {
+      {"inputs with their extensions", {"a.aex", "b", "c.src"}, 0, "b.sch", ""},
+      {"in capitals", {"A.AEX", "b", "C.SRC"}, 0, "b.sch", ""},
+      {"a drawing named with a second extension wins",
+       {"d.aex", "b", "c.src"},
+       0,
+       "b.sch",
+       ""},
+      {"the destination with its extension",
+       {"a", "b.sch", "c"},
+       0,
+       "b.sch.sch",
+       "plancopy: b.sch: writes b.sch.sch: the destination's name is given "
+       "without .sch\n"},
+      {"none exists",
+       {"x.aex", "b", "c"},
+       255,
+       nullptr,
+       "plancopy: x.aex.aex: No such file or directory\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    for (const char* name : {"a.aex", "A.AEX"}) {
+      dir.Write(name, "NOCONN(0.1, 0.2)\n");
+    }
+    dir.Write("d.aex", "not this one\n");
+    dir.Write("d.aex.aex", "NOCONN(0.1, 0.2)\n");
+    dir.Write("c.src", "");
+    dir.Write("C.SRC", "");
+    RunResult run = RunPlancopy(dir, test.arguments);
+    EXPECT_EQ(run.status, test.status);
+    EXPECT_EQ(run.errors, test.errors);
+    if (test.written != nullptr) {
+      EXPECT_EQ(dir.Read(test.written),
+                std::string(kHeader) + "NoConn ~ 100 200\n");
+    }
   }
 }
 
