@@ -63,10 +63,11 @@ const Reasoned kCases[] = {
      {"a", "b", "c"},
      "NP\ncomp X non trouve\n",
      ""},
-    {"nor does the usage line",
+    {"the usage line gets what is wrong",
      {"a", "b"},
      " usage plancopy source destination librairie (sans extension)\n",
-     ""},
+     "plancopy: usage: 2 names given where three are needed: source "
+     "destination library\n"},
 };
 
 TEST(Reasons, EachFileMessageGetsOneLineOnStandardError) {
