@@ -7,7 +7,18 @@ set -eu
 cmake=$1 build=$2 config=$3 source=$4
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/plancopy-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+
+# Installing rewrites the build folder's list of installed files, which a
+# user who installed from this folder needs to uninstall: it is put back as
+# it was, or removed when there was none.
+manifest="$build/install_manifest.txt"
+saved="$prefix/install_manifest.saved"
+had_manifest=no
+if [ -e "$manifest" ]; then cp -p "$manifest" "$saved"; had_manifest=yes; fi
+restore_manifest() {
+  if [ "$had_manifest" = yes ]; then cp -p "$saved" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$prefix"' EXIT
 
 if [ -n "$config" ]; then
   "$cmake" --install "$build" --prefix "$prefix" --config "$config" >/dev/null
@@ -38,4 +49,10 @@ cmp "$work/out/demo.sch" "$source/tests/data/demo.sch" ||
   fail "demo.sch differs from tests/data/demo.sch"
 cmp "$work/out/demo.out" "$source/tests/data/demo.out" ||
   fail "standard output differs from tests/data/demo.out"
+restore_manifest
+if [ "$had_manifest" = yes ]; then
+  cmp -s "$saved" "$manifest" || fail "the build's install_manifest.txt was not put back"
+else
+  [ ! -e "$manifest" ] || fail "an install_manifest.txt was left in the build folder"
+fi
 echo "installed into $prefix and converted the example"
