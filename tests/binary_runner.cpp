@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -35,9 +37,22 @@ ScratchDir::ScratchDir() {
   path_ = buffer.data();
 }
 
+// Made writable first: a test may leave a folder read-only.
 ScratchDir::~ScratchDir() {
-  std::string command = "rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) std::perror("rm");
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(path_, error);
+       !error && entry != std::filesystem::recursive_directory_iterator();
+       entry.increment(error)) {
+    if (entry->is_directory(error) && !entry->is_symlink(error)) {
+      std::filesystem::permissions(entry->path(),
+                                   std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, error);
+    }
+  }
+  std::filesystem::remove_all(path_, error);
+  if (error)
+    std::fprintf(stderr, "removing %s: %s\n", path_.c_str(),
+                 error.message().c_str());
 }
 
 void ScratchDir::Write(const std::string& name,
