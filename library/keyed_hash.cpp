@@ -28,12 +28,6 @@ struct SipState {
     v1 = RotateLeft(v1, 17) ^ v2;
     v2 = RotateLeft(v2, 32);
   }
-
-  void Absorb(std::uint64_t word) {
-    v3 ^= word;
-    Round();
-    v0 ^= word;
-  }
 };
 
 // Eight bytes as a little-endian number, as the hash is defined.
@@ -64,19 +58,28 @@ HashKey RandomHashKey() {
   return key;
 }
 
-std::uint64_t KeyedHash(const HashKey& key, const char* data,
-                        std::size_t length) {
+std::uint64_t SipHash(const HashKey& key, const char* data, std::size_t length,
+                      int compressionRounds, int finalizationRounds) {
   SipState state = {
       key.first ^ 0x736f6d6570736575ULL, key.second ^ 0x646f72616e646f6dULL,
       key.first ^ 0x6c7967656e657261ULL, key.second ^ 0x7465646279746573ULL};
+  auto absorb = [&](std::uint64_t word) {
+    state.v3 ^= word;
+    for (int i = 0; i < compressionRounds; ++i) state.Round();
+    state.v0 ^= word;
+  };
   std::size_t whole = length - length % 8;
-  for (std::size_t i = 0; i < whole; i += 8)
-    state.Absorb(LoadWord(data + i, 8));
-  state.Absorb((static_cast<std::uint64_t>(length) << 56) |
-               LoadWord(data + whole, length % 8));
+  for (std::size_t i = 0; i < whole; i += 8) absorb(LoadWord(data + i, 8));
+  absorb((static_cast<std::uint64_t>(length) << 56) |
+         LoadWord(data + whole, length % 8));
   state.v2 ^= 0xFF;
-  for (int i = 0; i < 3; ++i) state.Round();
+  for (int i = 0; i < finalizationRounds; ++i) state.Round();
   return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
+}
+
+std::uint64_t KeyedHash(const HashKey& key, const char* data,
+                        std::size_t length) {
+  return SipHash(key, data, length, 1, 3);
 }
 
 }  // namespace plancopy

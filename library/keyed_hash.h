@@ -14,6 +14,11 @@ struct HashKey {
 // A fresh key from the system's random source.
 HashKey RandomHashKey();
 
+// SipHash-c-d of `length` bytes at `data` under `key`, with c compression
+// and d finalization rounds; the published test vectors are for 2-4.
+std::uint64_t SipHash(const HashKey& key, const char* data, std::size_t length,
+                      int compressionRounds, int finalizationRounds);
+
 // SipHash-1-3 of `length` bytes at `data` under `key`.
 std::uint64_t KeyedHash(const HashKey& key, const char* data,
                         std::size_t length);
