@@ -243,20 +243,39 @@ TEST(Design, ADrawingThatIsNoRegularFileIsRefused) {
   EXPECT_EQ(dir.List(), Names({"a.aex", "lib.src"}));
 }
 
-TEST(Design, ADestinationThatIsAnInputOfTheDesignIsRefusedFirst) {
-  ScratchDir dir;
-  WriteDesign(dir);
-  ASSERT_EQ(symlink("../tree/clock.aex", dir.File("out/CPU.sch").c_str()), 0);
-  RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
-  EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
-  EXPECT_EQ(run.errors,
-            "plancopy: out/TOP.sch: names a drawing converted above it: not "
-            "converted again, named by a sheet of tree/CPU.AEX\n"
-            "plancopy: out/CPU.sch: is the same file as a drawing of the "
-            "design\n");
-  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
-  EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
+// Found before anything is converted: nothing is made or changed, and the
+// folders made for the design are gone again.
+TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
+  const struct {
+    const char* name;
+    bool folder;  // out/CPU.sch is a folder, else a link to a drawing
+    std::string reason;
+  } cases[] = {
+      {"a link to a drawing of the design", false,
+       "is the same file as a drawing of the design"},
+      {"a folder", true, "Is a directory"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    WriteDesign(dir);
+    if (test.folder) {
+      ASSERT_EQ(mkdir(dir.File("out/CPU.sch").c_str(), 0755), 0);
+    } else {
+      ASSERT_EQ(symlink("../tree/clock.aex", dir.File("out/CPU.sch").c_str()),
+                0);
+    }
+    RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
+    EXPECT_EQ(run.errors,
+              "plancopy: out/TOP.sch: names a drawing converted above it: not "
+              "converted again, named by a sheet of tree/CPU.AEX\n"
+              "plancopy: out/CPU.sch: " +
+                  test.reason + "\n");
+    EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
+    EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
+  }
 }
 
 // Each finished file is closed before the next drawing is converted.
