@@ -370,6 +370,8 @@ const char* DestinationFile::OpenForTheEnd(const std::string& name) {
   if (error != 0) return std::strerror(error);
   way_ = Way::CopyAtTheEnd;
   targetPath_ = name;
+  struct stat status;
+  device_ = stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
   return nullptr;
 }
 
@@ -426,10 +428,11 @@ int DestinationFile::Set() {
 }
 
 int DestinationFile::Replace() {
-  if (way_ == Way::InPlace) return 0;
+  if (way_ == Way::InPlace || way_ == Way::Placed) return 0;
   if (way_ == Way::CopyAtTheEnd) {
     int error = CopyInPlace();
     Discard();
+    if (error == 0) way_ = Way::Placed;
     return error;
   }
   int error = GiveName();
@@ -441,6 +444,7 @@ int DestinationFile::Replace() {
       record_ = -1;
       temporaryPath_.clear();
       Discard();
+      way_ = Way::Placed;
       return 0;
     }
   }
@@ -448,6 +452,7 @@ int DestinationFile::Replace() {
   // the target is written in place after all.
   error = CopyInPlace();
   Discard();
+  if (error == 0) way_ = Way::Placed;
   return error;
 }
 

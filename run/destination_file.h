@@ -49,6 +49,11 @@ class DestinationFile {
 
   // Whether a new file is to take the target's place by its rename.
   bool IsNew() const { return way_ == Way::NewFile; }
+  // Whether the target is to be written in place from the new file, and
+  // whether it is no regular file (a device, a FIFO): nothing to lose there,
+  // and a FIFO waits for its reader.
+  bool IsCopiedAtTheEnd() const { return way_ == Way::CopyAtTheEnd; }
+  bool WritesADevice() const { return IsCopiedAtTheEnd() && device_; }
   // The target's folder, with its final "/"; empty for the current one.
   const std::string& folder() const { return folder_; }
 
@@ -76,10 +81,11 @@ class DestinationFile {
 
   // How the destination is written: in place at once, to a new file that
   // takes its place, or to a new file copied into it at the end.
-  enum class Way { InPlace, NewFile, CopyAtTheEnd };
+  enum class Way { InPlace, NewFile, CopyAtTheEnd, Placed };
 
   Way way_ = Way::InPlace;
   bool inPlaceAtTheEnd_ = false;
+  bool device_ = false;  // the target is no regular file
   std::FILE* stream_ = nullptr;
   int descriptor_ = -1;        // of a new file, until it is set or placed
   std::string temporaryPath_;  // its name, once it has one

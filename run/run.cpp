@@ -205,24 +205,84 @@ bool Synced(const LockedFolders& folders, Messages& messages) {
   return false;
 }
 
-// Lets the finished files take their places: the drawing first, then its
-// symbol library, which stays as it was when the drawing could not be put
-// in place. Another run replacing the same files waits for the end, and no
-// signal comes between the renames. Returns false, after telling why, when
-// the folders could not be synced.
-bool PutInPlace(DestinationFile& destination, DestinationFile* cache,
-                int* destinationError, const char** cacheReason,
-                Messages& messages) {
+// A finished new file and the name it is told by.
+struct Placement {
+  DestinationFile* file = nullptr;
+  const std::string* name = nullptr;
+};
+
+// A drawing's file and its symbol library's, when it has one.
+struct PlacedPair {
+  Placement drawing, library;
+
+  bool WritesInPlace() const {
+    return drawing.file->IsCopiedAtTheEnd() ||
+           (library.file != nullptr && library.file->IsCopiedAtTheEnd());
+  }
+};
+
+// Which file could not take its place, and why.
+struct PlacementFailure {
+  const std::string* name = nullptr;
+  int error = 0;
+};
+
+bool Place(const Placement& placement, PlacementFailure* failure) {
+  if (placement.file == nullptr) return true;
+  int error = placement.file->Replace();
+  if (error != 0) *failure = {placement.name, error};
+  return error == 0;
+}
+
+// Devices and FIFOs, which hold nothing to lose.
+bool PlaceDevices(const std::vector<PlacedPair>& pairs,
+                  PlacementFailure* failure) {
+  for (const PlacedPair& pair : pairs) {
+    for (const Placement* placement : {&pair.drawing, &pair.library}) {
+      if (placement->file != nullptr && placement->file->WritesADevice() &&
+          !Place(*placement, failure)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The pairs that write in place first (when `inPlace`), or the others.
+bool PlacePairs(const std::vector<PlacedPair>& pairs, bool inPlace,
+                PlacementFailure* failure) {
+  for (const PlacedPair& pair : pairs) {
+    if (pair.WritesInPlace() != inPlace) continue;
+    if (!Place(pair.drawing, failure) || !Place(pair.library, failure)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Lets the finished files take their places, each library only after its
+// drawing, and stops at the first that cannot. Devices and FIFOs come
+// first, the signals free: they hold nothing to lose, and a FIFO waits for
+// its reader. Then, with the folders locked against another run and no
+// signal coming between, the pairs with a file written in place, which may
+// fail, and last the pairs that are only renamed, which can hardly fail;
+// the folders are synced after them. Returns false, after telling why,
+// when the folders could not be synced.
+bool PlaceAll(const std::vector<PlacedPair>& pairs, PlacementFailure* failure,
+              Messages& messages) {
+  if (!PlaceDevices(pairs, failure)) return true;
   std::vector<std::string> folders;
-  if (destination.IsNew()) folders.push_back(destination.folder());
-  if (cache != nullptr && cache->IsNew()) folders.push_back(cache->folder());
+  for (const PlacedPair& pair : pairs) {
+    for (const Placement* placement : {&pair.drawing, &pair.library}) {
+      if (placement->file != nullptr && placement->file->IsNew()) {
+        folders.push_back(placement->file->folder());
+      }
+    }
+  }
   LockedFolders locked(folders);
   HeldSignals held;
-  *destinationError = destination.Replace();
-  if (*destinationError != 0 || cache == nullptr)
-    return Synced(locked, messages);
-  int cacheError = cache->Replace();
-  if (cacheError != 0) *cacheReason = std::strerror(cacheError);
+  if (!PlacePairs(pairs, true, failure) || !PlacePairs(pairs, false, failure))
+    return true;
   return Synced(locked, messages);
 }
 
@@ -284,8 +344,15 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   const char*& cacheReason = written.reason;
   bool synced = true;
   if (outcome.Succeeded() && cacheReason == nullptr) {
-    synced = PutInPlace(destination, symbols ? &cache : nullptr,
-                        &outcome.writeError, &cacheReason, messages);
+    PlacedPair pair;
+    pair.drawing = {&destination, &names.destination};
+    if (symbols) pair.library = {&cache, &symbols->fileName()};
+    PlacementFailure failure;
+    synced = PlaceAll({pair}, &failure, messages);
+    if (failure.name == &names.destination) outcome.writeError = failure.error;
+    if (failure.name != nullptr && failure.name != &names.destination) {
+      cacheReason = std::strerror(failure.error);
+    }
   }
   // Gone before the reasons, so that a full disk they share can take them.
   destination.Discard();
@@ -527,30 +594,28 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
 }
 
 // Lets every new file of the design take its place, each library after
-// its drawing; stops at the first that cannot. Returns false, after
+// its drawing: none when a device or a file written in place cannot be
+// written, but what was renamed stays when a rename fails. Returns false, after
 // telling why, when one could not or the folders could not be synced.
 bool PutDesignInPlace(Design& design) {
-  std::vector<std::string> folders;
+  std::vector<PlacedPair> pairs;
   for (const auto& files : design.files) {
-    if (files->drawing.IsNew()) folders.push_back(files->drawing.folder());
-    if (files->cache.IsNew()) folders.push_back(files->cache.folder());
-  }
-  LockedFolders locked(folders);
-  HeldSignals held;
-  for (const auto& files : design.files) {
-    int error = files->drawing.Replace();
-    const std::string* name = &files->destinationName;
-    if (error == 0 && !files->cacheName.empty()) {
-      error = files->cache.Replace();
-      name = &files->cacheName;
+    PlacedPair pair;
+    pair.drawing = {&files->drawing, &files->destinationName};
+    if (!files->cacheName.empty()) {
+      pair.library = {&files->cache, &files->cacheName};
     }
-    if (error != 0) {
-      design.messages.AboutFile(name->c_str(), "impossible a ecrire",
-                                std::strerror(error));
-      return false;
-    }
+    pairs.push_back(pair);
   }
-  return Synced(locked, design.messages);
+  PlacementFailure failure;
+  bool synced = PlaceAll(pairs, &failure, design.messages);
+  if (failure.name == nullptr) return synced;
+  std::string name = *failure.name;
+  // Gone before the reason, so that a full disk they share can take it.
+  design.files.clear();
+  design.messages.AboutFile(name.c_str(), "impossible a ecrire",
+                            std::strerror(failure.error));
+  return false;
 }
 
 std::string Counted(std::size_t count, const char* one, const char* many) {
