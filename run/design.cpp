@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "records/records.h"
 
@@ -57,16 +58,21 @@ class DesignSearch {
       return true;
     }
     PlannedDrawing sheet;
-    sheet.source = DrawingOfSheet(FolderOf(parent.source), file);
-    sheet.destination = FolderOf(parent.destination) + file;
+    sheet.source = NormalPath(DrawingOfSheet(FolderOf(parent.source), file));
+    sheet.destination = NormalPath(FolderOf(parent.destination) + file);
     if (stat(sheet.source.c_str(), &sheet.status) != 0) {
       ++counts_.missingDrawings;
       Tell(sheet.source, std::strerror(errno), parent);
       return true;
     }
-    if (IsAbove(sheet)) {
+    if (IsDrawingAbove(sheet)) {
       Tell(sheet.destination,
            "names a drawing converted above it: not converted again", parent);
+      return true;
+    }
+    if (IsDestinationAbove(sheet)) {
+      Tell(sheet.destination,
+           "is the destination of a drawing above it: not converted", parent);
       return true;
     }
     if (IsListed(sheet)) return true;
@@ -74,12 +80,15 @@ class DesignSearch {
   }
 
   // A drawing being searched above, or its destination: a cycle.
-  bool IsAbove(const PlannedDrawing& sheet) const {
+  bool IsDrawingAbove(const PlannedDrawing& sheet) const {
     for (const PlannedDrawing& drawing : above_) {
-      if (IsSameFile(drawing.status, sheet.status) ||
-          IsSameTarget(drawing.destination, sheet.destination)) {
-        return true;
-      }
+      if (IsSameFile(drawing.status, sheet.status)) return true;
+    }
+    return false;
+  }
+  bool IsDestinationAbove(const PlannedDrawing& sheet) const {
+    for (const PlannedDrawing& drawing : above_) {
+      if (IsSameTarget(drawing.destination, sheet.destination)) return true;
     }
     return false;
   }
@@ -128,6 +137,10 @@ std::string DrawingOfSheet(const std::string& sourceFolder,
     return capitals;
   }
   return name;
+}
+
+std::string NormalPath(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal().string();
 }
 
 bool LiesBelow(const std::string& sheetFile) {

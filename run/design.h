@@ -47,6 +47,10 @@ bool FindDesign(const std::string& top, const std::string& destination,
 std::string DrawingOfSheet(const std::string& sourceFolder,
                            const std::string& sheetFile);
 
+// `path` without "." parts and doubled slashes, so that two spellings of
+// one file in a design read alike.
+std::string NormalPath(const std::string& path);
+
 // Whether a sheet's file stays below the folder it is named from: neither
 // absolute nor climbing out through "..".
 bool LiesBelow(const std::string& sheetFile);

@@ -6,13 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
 #include <cerrno>
+#include <set>
 #include <tuple>
 
 namespace plancopy {
 
 namespace {
+
+constexpr std::size_t kMostHeld = 128;
 
 struct OpenFolder {
   std::string name;
@@ -58,7 +60,16 @@ void Lock(int descriptor) {
 }  // namespace
 
 LockedFolders::LockedFolders(const std::vector<std::string>& names) {
-  std::vector<OpenFolder> opened = OpenEach(names);
+  std::vector<std::string> held = names;
+  std::sort(held.begin(), held.end());
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  // A design may name more folders than descriptors are free: the others
+  // are synced one at a time, without the lock.
+  if (held.size() > kMostHeld) {
+    unlocked_.assign(held.begin() + kMostHeld, held.end());
+    held.resize(kMostHeld);
+  }
+  std::vector<OpenFolder> opened = OpenEach(held);
   std::sort(opened.begin(), opened.end(), ComesFirst);
   for (std::size_t i = 0; i < opened.size(); ++i) {
     if (i > 0 && IsSameFolder(opened[i - 1], opened[i])) {
@@ -74,12 +85,26 @@ LockedFolders::~LockedFolders() {
   for (const Folder& folder : folders_) close(folder.descriptor);
 }
 
+// Some file systems cannot sync a folder: nothing to be done there.
+bool SyncedOrCannotBe(int descriptor) {
+  return fsync(descriptor) == 0 || errno == EINVAL;
+}
+
 int LockedFolders::Sync(std::string* failedFolder) const {
   for (const Folder& folder : folders_) {
-    // Some file systems cannot sync a folder: nothing to be done there.
-    if (fsync(folder.descriptor) == 0 || errno == EINVAL) continue;
+    if (SyncedOrCannotBe(folder.descriptor)) continue;
     *failedFolder = folder.name.empty() ? "." : folder.name;
     return errno;
+  }
+  for (const std::string& name : unlocked_) {
+    int descriptor = open(name.empty() ? "." : name.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = descriptor >= 0 && SyncedOrCannotBe(descriptor);
+    int error = errno;
+    if (descriptor >= 0) close(descriptor);
+    if (synced) continue;
+    *failedFolder = name.empty() ? "." : name;
+    return error;
   }
   return 0;
 }

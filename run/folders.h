@@ -11,7 +11,8 @@ namespace plancopy {
 // current folder) while it lives, each folder once, in one fixed order, so
 // that two runs replacing files in the same folders neither mix their files
 // nor wait on each other. The lock is advisory (flock): it binds runs of
-// this program. A folder that cannot be opened is left unlocked.
+// this program. A folder that cannot be opened is left unlocked, and so are
+// the folders beyond the first 128, which a design may name.
 class LockedFolders {
  public:
   explicit LockedFolders(const std::vector<std::string>& folders);
@@ -29,6 +30,7 @@ class LockedFolders {
     int descriptor;
   };
   std::vector<Folder> folders_;
+  std::vector<std::string> unlocked_;  // beyond the folders held open
 };
 
 }  // namespace plancopy

@@ -393,20 +393,29 @@ struct Nowhere {
   Nowhere& operator=(const Nowhere&) = delete;
 };
 
+// A design's drawings are read twice, for their sheets and to convert
+// them, and its library once for each drawing: a pipe would give its lines
+// to the first reading alone, and a FIFO would wait for a writer. Checked
+// before opening. False, after telling why, when `name` is no regular file.
+bool IsReadableTwice(const std::string& name, Messages& messages) {
+  struct stat status;
+  if (stat(name.c_str(), &status) != 0 || S_ISREG(status.st_mode) ||
+      S_ISDIR(status.st_mode)) {
+    return true;  // opening it tells
+  }
+  messages.AboutFile(name.c_str(), "impossible a lire",
+                     "not a regular file, which -r reads more than once");
+  return false;
+}
+
 // Reads the sheet records of `sourceName` by converting it with nothing
 // written and no part found: the records are the ones a conversion meets,
 // whatever blocks and comments lie around them.
 bool ReadSheetTexts(const std::string& sourceName, const RunSettings& settings,
                     Messages& messages, std::vector<std::string>* texts) {
+  if (!IsReadableTwice(sourceName, messages)) return false;
   Input source;
   if (!OpenInput(sourceName, messages, &source)) return false;
-  // A pipe would give its records to this reading and none to the
-  // conversion.
-  if (!S_ISREG(source.status.st_mode)) {
-    messages.AboutFile(sourceName.c_str(), "impossible a lire",
-                       "not a regular file, which -r reads twice");
-    return false;
-  }
   Nowhere nowhere;
   if (nowhere.reading == nullptr || nowhere.writing == nullptr) {
     messages.AboutFile("/dev/null", "non trouve", std::strerror(LastError()));
@@ -497,26 +506,23 @@ struct Design {
 };
 
 // Every destination of the design is refused as a single run's would be,
-// and each destination is written once.
+// and each file of the design, drawing or library, is written once.
 bool RefuseNone(const std::vector<PlannedDrawing>& drawings, Design& design) {
   std::set<std::string> targets;
+  auto refuse = [&](const std::string& name, const char* refusal) {
+    if (refusal == nullptr && !targets.insert(TargetIdentity(name)).second) {
+      refusal = "is also a file of another drawing of the design";
+    }
+    if (refusal == nullptr) return false;
+    design.messages.AboutFile(name.c_str(), "impossible a creer", refusal);
+    return true;
+  };
   for (const PlannedDrawing& drawing : drawings) {
     const std::string& name = drawing.destination;
-    const char* refusal = RefusalOf(name, design.inputs, "");
-    if (refusal == nullptr && !targets.insert(TargetIdentity(name)).second) {
-      refusal = "is the destination of another drawing of the design";
-    }
-    if (refusal != nullptr) {
-      design.messages.AboutFile(name.c_str(), "impossible a creer", refusal);
-      return false;
-    }
+    if (refuse(name, RefusalOf(name, design.inputs, ""))) return false;
     if (!design.settings.modern) continue;
     std::string cache = CacheNameOf(name);
-    refusal = RefusalOf(cache, design.inputs, name);
-    if (refusal != nullptr) {
-      design.messages.AboutFile(cache.c_str(), "impossible a creer", refusal);
-      return false;
-    }
+    if (refuse(cache, RefusalOf(cache, design.inputs, name))) return false;
   }
   return true;
 }
@@ -561,7 +567,9 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Outcome outcome = ConvertRecords(names, writer, messages, design.settings,
                                    symbols.get(), sheetCaches.get());
   outcome.writeError = writer.Flush();
-  if (design.settings.modern && outcome.writeError == 0) {
+  // A device is written as a single run writes it, unable to rewrite.
+  if (design.settings.modern && outcome.writeError == 0 &&
+      !files->drawing.WritesADevice()) {
     outcome.writeError = RewritePageLine(writer, names.destination);
   }
   int closeError = files->drawing.Close();
@@ -587,7 +595,7 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
                          written.reason);
       return false;
     }
-    design.libraries[files->cacheName] = LibraryText(*symbols);
+    design.libraries[NormalPath(files->cacheName)] = LibraryText(*symbols);
   }
   design.files.push_back(std::move(files));
   return true;
@@ -640,6 +648,8 @@ void TellSummary(const Design& design, const DesignCounts& counts) {
 // the end, or not at all. Returns the status.
 int ConvertDesign(const FileNames& names, Messages& messages,
                   const RunSettings& settings) {
+  if (!IsReadableTwice(names.source, messages)) return -1;
+  if (!IsReadableTwice(names.library, messages)) return -1;
   Input source, library;
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;

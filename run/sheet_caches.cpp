@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "run/design.h"
+
 namespace plancopy {
 
 namespace {
@@ -128,9 +130,9 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
 
 bool SheetCacheFiles::MergeFromMemory(const std::string& name) {
   if (libraries_ == nullptr) return false;
-  auto library = libraries_->find(name);
+  auto library = libraries_->find(NormalPath(name));
   if (library == libraries_->end()) return false;
-  if (!takenFromMemory_.insert(name).second) return true;
+  if (!takenFromMemory_.insert(library->first).second) return true;
   const std::string& text = library->second;
   symbols_.BeginMerge();
   for (std::size_t start = 0; start < text.size();) {

@@ -238,8 +238,9 @@ TEST(Design, ADrawingThatIsNoRegularFileIsRefused) {
   RunResult run = RunPlancopy(dir, {"-r", "a", "b", "lib"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.output, std::string(kBanner) + " a.aex impossible a lire\n");
-  EXPECT_EQ(run.errors,
-            "plancopy: a.aex: not a regular file, which -r reads twice\n");
+  EXPECT_EQ(
+      run.errors,
+      "plancopy: a.aex: not a regular file, which -r reads more than once\n");
   EXPECT_EQ(dir.List(), Names({"a.aex", "lib.src"}));
 }
 
@@ -275,6 +276,87 @@ TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
                   test.reason + "\n");
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
     EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
+  }
+}
+
+// A top naming a.sch and b.sch, each with a power symbol, and old files of
+// all three.
+void WriteTwoSheets(const ScratchDir& dir) {
+  ASSERT_EQ(mkdir(dir.File("src").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+  dir.Write("src/top.aex",
+            "SHEET(1, 1, 1, 1, 'A', 'a.sch'\n)\nSHEET(1, 2, 1, 1, 'B', "
+            "'b.sch'\n)\n");
+  dir.Write("src/a.aex", "POWER(0.5, 0.25, 'VA')\n");
+  dir.Write("src/b.aex", "POWER(0.5, 0.25, 'VB')\n");
+  dir.Write("lib.src", "");
+  for (const char* name : {"out/top.sch", "out/a.sch", "out/top-cache.lib"}) {
+    dir.Write(name, "old\n");
+  }
+}
+
+// Files of the design that meet through links, and a device that fails at
+// the end: refused before converting, or failed before any file is
+// replaced.
+TEST(Design, FilesThatMeetOrFailAtTheEndReplaceNothing) {
+  const struct {
+    const char* name;
+    const char* link;
+    const char* target;
+    std::string reason;
+  } cases[] = {
+      {"a library linked to another drawing", "out/b-cache.lib", "a.sch",
+       "plancopy: out/b-cache.lib: is also a file of another drawing of the "
+       "design\n"},
+      {"a library linked to another library", "out/a-cache.lib", "b-cache.lib",
+       "plancopy: out/b-cache.lib: is also a file of another drawing of the "
+       "design\n"},
+      {"a drawing linked to a full device", "out/b.sch", "/dev/full",
+       "plancopy: out/b.sch: No space left on device\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    WriteTwoSheets(dir);
+    ASSERT_EQ(symlink(test.target, dir.File(test.link).c_str()), 0);
+    RunResult run = RunPlancopy(dir, {"-m", "-r", "src/top", "out/top", "lib"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.errors, test.reason);
+    for (const char* name : {"out/top.sch", "out/a.sch", "out/top-cache.lib"}) {
+      EXPECT_EQ(dir.Read(name), "old\n") << name;
+    }
+    for (const std::string& name : ScratchDir::ListOf(dir.File("out"))) {
+      EXPECT_NE(name.rfind(".plancopy-", 0), 0u) << name;
+    }
+  }
+}
+
+// Two spellings of one sheet's file: the library above takes the symbols
+// this run converted, never a stale library on disk.
+TEST(Design, EverySpellingOfASheetTakesItsLibraryFromTheRun) {
+  for (const char* spelling : {"./x.sch", ".//X.SCH", "x.sch"}) {
+    SCOPED_TRACE(spelling);
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("src").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+    dir.Write("src/top.aex",
+              "SHEET(1, 1, 1, 1, 'X', 'x.sch'\n)\nSHEET(1, 2, 1, 1, 'M', "
+              "'mid.sch'\n)\n");
+    dir.Write("src/mid.aex",
+              std::string("SHEET(1, 1, 1, 1, 'X', '") + spelling + "'\n)\n");
+    dir.Write("src/x.aex", "POWER(0.5, 0.25, 'NEWPWR')\n");
+    dir.Write("src/X.aex", "POWER(0.5, 0.25, 'NEWPWR')\n");
+    dir.Write("lib.src", "");
+    const std::string stale = "DEF OLDSYM U 0 40 Y Y 1 F N\nENDDEF\n";
+    dir.Write("out/x-cache.lib", stale);
+    dir.Write("out/X-cache.lib", stale);
+    RunResult run = RunPlancopy(dir, {"-m", "-r", "src/top", "out/top", "lib"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    for (const char* name : {"out/mid-cache.lib", "out/top-cache.lib"}) {
+      std::string library = dir.Read(name);
+      EXPECT_NE(library.find("DEF NEWPWR "), std::string::npos) << name;
+      EXPECT_EQ(library.find("OLDSYM"), std::string::npos) << name;
+    }
   }
 }
 
