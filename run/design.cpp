@@ -38,7 +38,7 @@ class DesignSearch {
 
   // Searches below `drawing`, then lists it. False when a drawing could not
   // be read.
-  bool Visit(const PlannedDrawing& drawing) {
+  bool Visit(PlannedDrawing drawing) {
     std::vector<std::string> sheets;
     if (!readSheets_(drawing.source, &sheets)) return false;
     above_.push_back(drawing);
@@ -51,7 +51,7 @@ class DesignSearch {
   }
 
  private:
-  bool VisitSheet(const PlannedDrawing& parent, const std::string& file) {
+  bool VisitSheet(PlannedDrawing& parent, const std::string& file) {
     if (file.empty()) return true;
     if (!LiesBelow(file)) {
       Tell(file, "lies outside the design's folder: not converted", parent);
@@ -75,8 +75,13 @@ class DesignSearch {
            "is the destination of a drawing above it: not converted", parent);
       return true;
     }
-    if (IsListed(sheet)) return true;
-    return Visit(sheet);
+    const PlannedDrawing* listed = Listed(sheet);
+    if (listed == nullptr) {
+      if (!Visit(sheet)) return false;
+      listed = &drawings_.back();
+    }
+    parent.sheetDestinations.push_back(listed->destination);
+    return true;
   }
 
   // A drawing being searched above, or its destination: a cycle.
@@ -93,15 +98,15 @@ class DesignSearch {
     return false;
   }
 
-  bool IsListed(const PlannedDrawing& sheet) const {
+  const PlannedDrawing* Listed(const PlannedDrawing& sheet) const {
     for (const PlannedDrawing& drawing : drawings_) {
-      if (IsSameFile(drawing.status, sheet.status)) return true;
+      if (IsSameFile(drawing.status, sheet.status)) return &drawing;
     }
-    return false;
+    return nullptr;
   }
 
   void Tell(const std::string& name, const std::string& what,
-            const PlannedDrawing& parent) {
+            const PlannedDrawing& parent) const {
     std::string reason = what + ", named by a sheet of " + parent.source;
     messages_.Warning(name.c_str(), reason.c_str());
   }

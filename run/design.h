@@ -17,6 +17,9 @@ struct PlannedDrawing {
   std::string source;
   std::string destination;
   struct stat status;  // the drawing's, which tells it apart
+  // The destinations of the drawings its sheets name that this run
+  // converts, each drawing once for each sheet naming it.
+  std::vector<std::string> sheetDestinations;
 };
 
 // The texts of the sheet records of the drawing `source`, in their order;

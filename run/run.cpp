@@ -500,8 +500,11 @@ struct Design {
   Messages& messages;
   const std::string& libraryName;
   Inputs inputs;
-  // The symbol libraries of the drawings converted so far, by their names.
+  // The symbol libraries of the drawings converted so far, by their names,
+  // each until the last drawing whose sheets name it is converted: a long
+  // chain of sheets would otherwise hold every level's library at once.
   std::map<std::string, std::string> libraries;
+  std::map<std::string, int> librariesWanted;
   std::vector<std::unique_ptr<DesignFiles>> files;
 };
 
@@ -601,6 +604,17 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   return true;
 }
 
+// The libraries of `drawing`'s sheets that no drawing still to be
+// converted names.
+void ForgetLibrariesBelow(const PlannedDrawing& drawing, Design& design) {
+  for (const std::string& sheet : drawing.sheetDestinations) {
+    std::string library = CacheNameOf(sheet);
+    if (--design.librariesWanted[library] == 0) {
+      design.libraries.erase(library);
+    }
+  }
+}
+
 // Lets every new file of the design take its place, each library after
 // its drawing: none when a device or a file written in place cannot be
 // written, but what was renamed stays when a rename fails. Returns false, after
@@ -674,6 +688,7 @@ int ConvertDesign(const FileNames& names, Messages& messages,
                 names.library,
                 Inputs{source.status, library.status, &statuses},
                 {},
+                {},
                 {}};
   std::size_t below = names.destination.rfind('/') + 1;
   for (const PlannedDrawing& drawing : drawings) {
@@ -686,7 +701,13 @@ int ConvertDesign(const FileNames& names, Messages& messages,
   }
   if (!RefuseNone(drawings, design)) return -1;
   for (const PlannedDrawing& drawing : drawings) {
+    for (const std::string& sheet : drawing.sheetDestinations) {
+      ++design.librariesWanted[CacheNameOf(sheet)];
+    }
+  }
+  for (const PlannedDrawing& drawing : drawings) {
     if (!ConvertPlanned(drawing, design)) return -1;
+    ForgetLibrariesBelow(drawing, design);
   }
   if (!PutDesignInPlace(design)) return -1;
   made.Keep();
