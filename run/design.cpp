@@ -107,8 +107,10 @@ class DesignSearch {
 
   void Tell(const std::string& name, const std::string& what,
             const PlannedDrawing& parent) const {
-    std::string reason = what + ", named by a sheet of " + parent.source;
-    messages_.Warning(name.c_str(), reason.c_str());
+    // The names come from the drawings.
+    std::string reason =
+        what + ", named by a sheet of " + Messages::Shown(parent.source);
+    messages_.Warning(Messages::Shown(name).c_str(), reason.c_str());
   }
 
   const SheetReader& readSheets_;

@@ -543,7 +543,7 @@ bool MustSet(const Design& design) {
 // after telling why, when anything failed.
 bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Messages& messages = design.messages;
-  messages.Line(planned.source.c_str());
+  messages.Line(Messages::Shown(planned.source).c_str());
   Input source, library;
   if (!OpenInput(planned.source, messages, &source)) return false;
   if (!OpenInput(design.libraryName, messages, &library)) return false;

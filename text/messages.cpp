@@ -44,6 +44,12 @@ void Messages::Progress(const char* letters) {
   progressLength_ += length;
 }
 
+std::string Messages::Shown(const std::string& name) {
+  std::string shown = name;
+  for (char& c : shown) c = Printable(c);
+  return shown;
+}
+
 void Messages::MissingComponent(const char* name) {
   ++missingComponents_;
   HandOnProgress();

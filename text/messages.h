@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace plancopy {
 
@@ -26,6 +27,10 @@ class Messages {
 
   // A record's progress letters, without a line end.
   void Progress(const char* letters);
+
+  // `name` as the messages show a name that comes from a drawing: a byte a
+  // terminal would take as a command shows as "?".
+  static std::string Shown(const std::string& name);
 
   // A component the library lacks. Control bytes of the name show as "?".
   void MissingComponent(const char* name);
