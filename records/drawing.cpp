@@ -24,17 +24,21 @@ void ReadSdtText(Destination& destination, const char* arguments,
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("%s %d %d %d %d\n", heading, scaledX, scaledY, orientation,
-                    ClampToInt(60LL * ClampToInt(size)));
+  int height = ClampToInt(60LL * ClampToInt(size));
+  destination.Line()
+      .Text(heading)
+      .Text(" ")
+      .Ints({scaledX, scaledY, orientation, height})
+      .End();
   destination.Cover(scaledX, scaledY);
-  destination.Print("%s\n", text);
+  destination.Line().Text(text).End();
 }
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   ScanFields(arguments, "%f, %f", &x, &y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("NoConn ~ %d %d\n", scaledX, scaledY);
+  destination.Line().Text("NoConn ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
@@ -42,7 +46,7 @@ void ReadSdtJunction(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
   ScanFields(arguments, "%f, %f", &x, &y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("Connection ~ %d %d\n", scaledX, scaledY);
+  destination.Line().Text("Connection ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
@@ -52,8 +56,8 @@ void ReadSdtSegment(Destination& destination, const char* arguments,
   ScanFields(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
   int startX = ScaleCoord(x1), startY = ScaleCoord(y1);
   int endX = ScaleCoord(x2), endY = ScaleCoord(y2);
-  destination.Print("%s\n    %d %d %d %d\n", heading, startX, startY, endX,
-                    endY);
+  destination.Line().Text(heading).End();
+  destination.Line().Text("    ").Ints({startX, startY, endX, endY}).End();
   destination.Cover(startX, startY);
   destination.Cover(endX, endY);
 }
@@ -66,10 +70,11 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
   ScanFields(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
-  destination.Print("%s\n",
-                    second[0] == 'B' ? spelling.busEntry : spelling.wireEntry);
+  destination.Line()
+      .Text(second[0] == 'B' ? spelling.busEntry : spelling.wireEntry)
+      .End();
   int startX = ClampToInt(scaledX - 100LL);
-  destination.Print("\t%d %d %d %d\n", startX, startY, scaledX, scaledY);
+  destination.Line().Text("\t").Ints({startX, startY, scaledX, scaledY}).End();
   destination.Cover(startX, startY);
   destination.Cover(scaledX, scaledY);
 }

@@ -71,10 +71,15 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
   int labelX = ClampToInt(anchorX), labelY = ScaleCoord(y);
-  destination.Print("%s %d %d %d %d %s\n", heading, labelX, labelY, orientation,
-                    60, chosen.kind);
+  destination.Line()
+      .Text(heading)
+      .Text(" ")
+      .Ints({labelX, labelY, orientation, 60})
+      .Text(" ")
+      .Text(chosen.kind)
+      .End();
   destination.Cover(labelX, labelY);
-  destination.Print("%s\n", name);
+  destination.Line().Text(name).End();
 }
 
 }  // namespace plancopy

@@ -1,79 +1,51 @@
 #include "text/destination.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
-
-#include "text/format.h"
 
 namespace plancopy {
 
-#ifdef PLANCOPY_PLAIN_PRIMITIVES
-
-Destination::Destination(std::FILE* stream) : stream_(stream) {}
-
-void Destination::Put(const char* text) {
-  Check(std::fputs(text, stream_) != EOF);
-  size_ += static_cast<long long>(std::strlen(text));
-}
-
-void Destination::Print(const char* format, ...) {
-  std::va_list values;
-  va_start(values, format);
-  int length = std::vfprintf(stream_, format, values);
-  Check(length >= 0);
-  if (length > 0) size_ += length;
-  va_end(values);
-}
-
-#else
+namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
+
+// Enough for any long long in decimal, its sign included.
+constexpr std::size_t kMaxDecimalLength = 20;
+
+// Writes `value` in decimal at `out`; returns the number of characters.
+std::size_t WriteDecimal(char* out, long long value) {
+  // The magnitude of LLONG_MIN fits no long long.
+  unsigned long long magnitude = static_cast<unsigned long long>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  char digits[kMaxDecimalLength];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--first = '-';
+  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::memcpy(out, first, length);
+  return length;
+}
+
+}  // namespace
 
 Destination::Destination(std::FILE* stream)
     : stream_(stream), buffer_(kBufferBytes) {}
 
-void Destination::Put(const char* text) { Write(text, std::strlen(text)); }
+void Destination::Put(const char* text) { Line().Text(text); }
 
-// Formats in place when the line fits what is left of the buffer, else
-// again after emptying it; a line larger than the whole buffer goes to the
-// stream as the C library writes it.
-void Destination::Print(const char* format, ...) {
-  std::va_list values, again;
-  va_start(values, format);
-  va_copy(again, values);
-  std::size_t room = buffer_.size() - used_;
-  int length = FormatFieldsV(buffer_.data() + used_, room, format, values);
-  if (length > 0) size_ += length;
-  if (length < 0) {
-    Check(false);
-  } else if (static_cast<std::size_t>(length) < room) {
-    used_ += static_cast<std::size_t>(length);
-  } else {
-    Flush();
-    if (static_cast<std::size_t>(length) < buffer_.size()) {
-      FormatFieldsV(buffer_.data(), buffer_.size(), format, again);
-      used_ = static_cast<std::size_t>(length);
-    } else {
-      Check(std::vfprintf(stream_, format, again) >= 0);
-    }
-  }
-  va_end(again);
-  va_end(values);
-}
-
-void Destination::Write(const char* bytes, std::size_t count) {
-  size_ += static_cast<long long>(count);
+char* Destination::Room(std::size_t count) {
   if (count > buffer_.size() - used_) Flush();
-  if (count > buffer_.size()) {
-    Check(std::fwrite(bytes, 1, count, stream_) == count);
-    return;
-  }
-  std::memcpy(buffer_.data() + used_, bytes, count);
-  used_ += count;
+  if (count > buffer_.size()) buffer_.resize(count);
+  return buffer_.data() + used_;
 }
 
-#endif
+void Destination::Advance(std::size_t count) {
+  used_ += count;
+  size_ += static_cast<long long>(count);
+}
 
 int Destination::Flush() {
   if (used_ > 0) {
@@ -87,6 +59,61 @@ int Destination::Flush() {
 // the reason is kept at once.
 void Destination::Check(bool written) {
   if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
+LineWriter& LineWriter::Text(const char* text) {
+  std::size_t length = std::strlen(text);
+  std::memcpy(destination_.Room(length), text, length);
+  destination_.Advance(length);
+  return *this;
+}
+
+LineWriter& LineWriter::Char(char c) {
+  *destination_.Room(1) = c;
+  destination_.Advance(1);
+  return *this;
+}
+
+LineWriter& LineWriter::Int(long long value) {
+  destination_.Advance(
+      WriteDecimal(destination_.Room(kMaxDecimalLength), value));
+  return *this;
+}
+
+LineWriter& LineWriter::Ints(std::initializer_list<long long> values) {
+  const char* separator = "";
+  for (long long value : values) {
+    Text(separator).Int(value);
+    separator = " ";
+  }
+  return *this;
+}
+
+LineWriter& LineWriter::LeftAligned(long long value, int columns) {
+  std::size_t width = static_cast<std::size_t>(columns);
+  char* out = destination_.Room(kMaxDecimalLength + width);
+  std::size_t length = WriteDecimal(out, value);
+  if (length < width) {
+    std::memset(out + length, ' ', width - length);
+    length = width;
+  }
+  destination_.Advance(length);
+  return *this;
+}
+
+LineWriter& LineWriter::Hex8(unsigned long value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char digits[2 * sizeof value];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = kDigits[value % 16];
+    value /= 16;
+  } while (value != 0);
+  while (digits + sizeof digits - first < 8) *--first = '0';
+  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::memcpy(destination_.Room(length), first, length);
+  destination_.Advance(length);
+  return *this;
 }
 
 }  // namespace plancopy

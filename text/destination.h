@@ -3,14 +3,17 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "text/page.h"
 
 namespace plancopy {
 
+class LineWriter;
+
 // Wraps the stream the run opened for the destination; the run closes it,
-// after Flush. Lines are formatted into a large buffer of its own and handed
+// after Flush. Lines are written into a large buffer of its own and handed
 // to the stream in big pieces. A write that fails does not stop the
 // conversion: the first failure's reason is kept, and the run checks once,
 // at the end.
@@ -23,8 +26,9 @@ class Destination {
   // Writes `text` as it is.
   void Put(const char* text);
 
-  // Writes one template with its values, as printf does.
-  __attribute__((format(printf, 2, 3))) void Print(const char* format, ...);
+  // Writes a line piece by piece:
+  //   destination.Line().Text("P ").Int(x).Text(" ").Int(y).End();
+  LineWriter Line();
 
   // Hands everything held to the stream. Returns the system's error number
   // of the first failed write, 0 when none failed.
@@ -38,8 +42,13 @@ class Destination {
   long long size() const { return size_; }
 
  private:
+  friend class LineWriter;
+
+  // Room for `count` more bytes at the end of the buffer: it is emptied
+  // first when they do not fit, and grows for a piece larger than itself.
+  char* Room(std::size_t count);
+  void Advance(std::size_t count);
   void Check(bool written);
-  void Write(const char* bytes, std::size_t count);
 
   std::FILE* stream_;
   std::vector<char> buffer_;
@@ -48,5 +57,29 @@ class Destination {
   long long size_ = 0;
   PageExtent page_;
 };
+
+// The pieces of one line, each written as printf writes the conversion
+// named beside it.
+class LineWriter {
+ public:
+  explicit LineWriter(Destination& destination) : destination_(destination) {}
+
+  LineWriter& Text(const char* text);  // %s
+  LineWriter& Char(char c);            // %c
+  LineWriter& Int(long long value);    // %d, %ld
+  // The numbers with one blank between each two: "%d %d %d".
+  LineWriter& Ints(std::initializer_list<long long> values);
+  // Padded with blanks after it to `columns` characters: %-3d, %-4d.
+  LineWriter& LeftAligned(long long value, int columns);
+  // At least eight digits, zeros in front: %8.8lX.
+  LineWriter& Hex8(unsigned long value);
+  // The line's end, "\n".
+  void End() { Char('\n'); }
+
+ private:
+  Destination& destination_;
+};
+
+inline LineWriter Destination::Line() { return LineWriter(*this); }
 
 }  // namespace plancopy
