@@ -5,7 +5,7 @@
 
 #include "library/lookup.h"
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -60,13 +60,13 @@ void ReadOptionWords(Part& part, const char* text) {
 
 void ReadFirstLine(Part& part, const char* arguments) {
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   part.x = ScaleCoord(x);
   part.y = ScaleCoord(y);
 
   char timeStamp[kTextLimit];
   ReadDelimitedText(timeStamp, arguments, sizeof timeStamp);
-  ScanFields(timeStamp, "%lX", &part.timeStamp);
+  Fields(timeStamp).Hexadecimal(&part.timeStamp);
   part.timeStamp &= 0xFFFFFFFFUL;
 
   const char* name = SkipQuotes(arguments, 3);
@@ -83,7 +83,7 @@ void ReadFirstLine(Part& part, const char* arguments) {
 // characters.
 void ReadField(const char* arguments, int* x, int* y, char* text) {
   float offsetX = 0, offsetY = 0;
-  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
+  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
   *x = ScaleCoord(offsetX);
   *y = ScaleCoord(offsetY);
   ReadDelimitedText(text, arguments, kTextLimit);
@@ -102,7 +102,7 @@ void ReadBlockLines(Part& part, LineReader& source, char* line) {
       ReadField(arguments, &part.valueX, &part.valueY, part.value);
     } else if ((arguments = ArgumentsAfterKeyword(text, "DEVICE")) != nullptr) {
       // A number the line lacks keeps what an earlier line gave.
-      ScanFields(arguments, "%ld, %ld", &part.unit, &part.multiUnit);
+      Fields(arguments).Long(&part.unit).Comma().Long(&part.multiUnit);
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -42,7 +42,7 @@ void ReadOrientation(const char* text, int matrix[4]) {
 void ReadSdtPower(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -31,7 +31,7 @@ char PinShape(const char* kind) {
 void WritePin(Destination& destination, const Sheet& sheet,
               const char* arguments, long field, const Spelling& spelling) {
   float offsetX = 0, offsetY = 0;
-  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
+  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
@@ -85,7 +85,14 @@ std::string SheetFileOf(const std::string& sheetText) {
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0, width = 0, height = 0;
-  ScanFields(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
+  Fields(arguments)
+      .Float(&x)
+      .Comma()
+      .Float(&y)
+      .Comma()
+      .Float(&width)
+      .Comma()
+      .Float(&height);
   Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
                  ScaleCoord(height)};
   destination.Put("$Sheet\n");

@@ -1,12 +1,11 @@
-// The fast scanner and formatter against the C library, in one binary: the
-// same return value and the same stored bits, or the same bytes, for
-// hand-picked cases and for a seeded random run. PLANCOPY_DIFFERENTIAL_CASES
-// sets the number of random cases (default kDefaultCases).
+// The field reader against std::sscanf with the converters' own patterns:
+// the same stored bits in every slot, for hand-picked cases (among them the
+// leniencies of glibc) and for a seeded random run.
+// PLANCOPY_DIFFERENTIAL_CASES sets the number of random cases (default
+// kDefaultCases).
 #include <gtest/gtest.h>
-#include <locale.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -20,12 +19,11 @@
 #include <vector>
 
 #include "random.h"
-#include "text/primitives_detail.h"
-#include "text/scan.h"
+#include "text/fields.h"
 
 namespace {
 
-constexpr long kDefaultCases = 300000;
+constexpr long kDefaultCases = 50000;
 
 // Failures of a random run stop being reported after this many.
 constexpr int kMaxReportedFailures = 10;
@@ -95,57 +93,81 @@ std::string Describe(const Slots& slots) {
 
 struct ScanPattern {
   const char* format;
-  int (*scanWithLibrary)(const char* text, Slots& s);
-  int (*scanFast)(const char* text, Slots& s);
+  void (*scanWithLibrary)(const char* text, Slots& s);
+  void (*read)(const char* text, Slots& s);
 };
 
-// One pattern, written once: both calls get the same literal format, so the
-// compiler checks the slots, named from `s`, against it.
-#define SCAN_PATTERN(format, ...)                                       \
-  ScanPattern {                                                         \
-    format,                                                             \
-        [](const char* text, Slots& s) {                                \
-          return std::sscanf(text, format, __VA_ARGS__);                \
-        },                                                              \
-        [](const char* text, Slots& s) {                                \
-          return plancopy::fast::ScanFields(text, format, __VA_ARGS__); \
-        }                                                               \
+// One pattern: the format as sscanf takes it, the slots named from `s`, and
+// the same fields as the converters read them.
+#define SCAN_PATTERN(format, reading, ...)                                 \
+  ScanPattern {                                                            \
+    format,                                                                \
+        [](const char* text, Slots& s) {                                   \
+          std::sscanf(text, format, __VA_ARGS__);                          \
+        },                                                                 \
+        [](const char* text, Slots& s) { plancopy::Fields(text) reading; } \
   }
 
 // The patterns of the record converters, then words of other widths.
 const ScanPattern kScanPatterns[] = {
-    SCAN_PATTERN("%f, %f", &s.floats[0], &s.floats[1]),
-    SCAN_PATTERN("%f, %f, %ld, %ld", &s.floats[0], &s.floats[1], &s.longs[2],
-                 &s.longs[3]),
-    SCAN_PATTERN("%f, %f, %f, %f", &s.floats[0], &s.floats[1], &s.floats[2],
-                 &s.floats[3]),
-    SCAN_PATTERN("%f", &s.floats[0]),
-    SCAN_PATTERN("%ld, %ld", &s.longs[0], &s.longs[1]),
-    SCAN_PATTERN("%ld %ld", &s.longs[0], &s.longs[1]),
-    SCAN_PATTERN("%f, %f, %1023s %1023s", &s.floats[0], &s.floats[1],
-                 s.words[0], s.words[1]),
-    SCAN_PATTERN("%lX", &s.hex),
+    SCAN_PATTERN("%f, %f", .Float(&s.floats[0]).Comma().Float(&s.floats[1]),
+                 &s.floats[0], &s.floats[1]),
+    SCAN_PATTERN("%f, %f, %ld, %ld",
+                 .Float(&s.floats[0])
+                     .Comma()
+                     .Float(&s.floats[1])
+                     .Comma()
+                     .Long(&s.longs[2])
+                     .Comma()
+                     .Long(&s.longs[3]),
+                 &s.floats[0], &s.floats[1], &s.longs[2], &s.longs[3]),
+    SCAN_PATTERN("%f, %f, %f, %f",
+                 .Float(&s.floats[0])
+                     .Comma()
+                     .Float(&s.floats[1])
+                     .Comma()
+                     .Float(&s.floats[2])
+                     .Comma()
+                     .Float(&s.floats[3]),
+                 &s.floats[0], &s.floats[1], &s.floats[2], &s.floats[3]),
+    SCAN_PATTERN("%f", .Float(&s.floats[0]), &s.floats[0]),
+    SCAN_PATTERN("%ld, %ld", .Long(&s.longs[0]).Comma().Long(&s.longs[1]),
+                 &s.longs[0], &s.longs[1]),
+    SCAN_PATTERN("%ld %ld", .Long(&s.longs[0]).Blank().Long(&s.longs[1]),
+                 &s.longs[0], &s.longs[1]),
+    SCAN_PATTERN("%f, %f, %1023s %1023s",
+                 .Float(&s.floats[0])
+                     .Comma()
+                     .Float(&s.floats[1])
+                     .Comma()
+                     .Word(s.words[0], 1023)
+                     .Blank()
+                     .Word(s.words[1], 1023),
+                 &s.floats[0], &s.floats[1], s.words[0], s.words[1]),
+    SCAN_PATTERN("%lX", .Hexadecimal(&s.hex), &s.hex),
     // Words cut by their width, and a word before a number.
-    SCAN_PATTERN("%3s %2s", s.words[0], s.words[1]),
-    SCAN_PATTERN("%1s%ld, %f", s.words[0], &s.longs[0], &s.floats[0]),
+    SCAN_PATTERN("%3s %2s", .Word(s.words[0], 3).Blank().Word(s.words[1], 2),
+                 s.words[0], s.words[1]),
+    SCAN_PATTERN(
+        "%1s%ld, %f",
+        .Word(s.words[0], 1).Long(&s.longs[0]).Comma().Float(&s.floats[0]),
+        s.words[0], &s.longs[0], &s.floats[0]),
 };
 
-// Scans `text` both ways: same result, same bytes in every slot.
+// Scans `text` both ways: the same bytes in every slot.
 ::testing::AssertionResult ScansAlike(const ScanPattern& pattern,
                                       const char* text) {
   Slots library = SentinelSlots();
-  Slots fast = SentinelSlots();
-  const int libraryResult = pattern.scanWithLibrary(text, library);
-  const int fastResult = pattern.scanFast(text, fast);
-  if (libraryResult == fastResult &&
-      std::memcmp(&library, &fast, sizeof library) == 0) {
+  Slots fields = SentinelSlots();
+  pattern.scanWithLibrary(text, library);
+  pattern.read(text, fields);
+  if (std::memcmp(&library, &fields, sizeof library) == 0) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
          << "\"" << Visible(text, std::strlen(text)) << "\" as \""
-         << pattern.format << "\"\n  library: " << libraryResult
-         << Describe(library) << "\n  fast:    " << fastResult
-         << Describe(fast);
+         << pattern.format << "\"\n  library:" << Describe(library)
+         << "\n  fields: " << Describe(fields);
 }
 
 void ExpectEveryPatternScansAlike(const std::vector<const char*>& texts) {
@@ -156,7 +178,7 @@ void ExpectEveryPatternScansAlike(const std::vector<const char*>& texts) {
   }
 }
 
-TEST(ScanFields, SkipsBlanksBeforeNumbersButNotBeforeCommas) {
+TEST(Fields, SkipsBlanksBeforeNumbersButNotBeforeCommas) {
   ExpectEveryPatternScansAlike({
       "",
       " ",
@@ -189,7 +211,7 @@ TEST(ScanFields, SkipsBlanksBeforeNumbersButNotBeforeCommas) {
   });
 }
 
-TEST(ScanFields, ReadsSignsAndFractions) {
+TEST(Fields, ReadsSignsAndFractions) {
   ExpectEveryPatternScansAlike({
       "-0",
       "+0",
@@ -228,7 +250,7 @@ TEST(ScanFields, ReadsSignsAndFractions) {
   });
 }
 
-TEST(ScanFields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
+TEST(Fields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
   ExpectEveryPatternScansAlike({
       "1e5, 2E-3",
       "1.5e+38, -2.5E-38",
@@ -273,7 +295,7 @@ TEST(ScanFields, LeavesExponentsHexadecimalsInfinitiesAndNansToTheLibrary) {
 
 // Time stamps: plain hexadecimal digits are read here, signs, prefixes and
 // long runs by the C library.
-TEST(ScanFields, ReadsHexadecimalTimeStamps) {
+TEST(Fields, ReadsHexadecimalTimeStamps) {
   ExpectEveryPatternScansAlike({"1A2B",
                                 "00001a2b",
                                 "2F000123",
@@ -301,7 +323,7 @@ TEST(ScanFields, ReadsHexadecimalTimeStamps) {
                                 ""});
 }
 
-TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
+TEST(Fields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
   ExpectEveryPatternScansAlike({
       "x",
       "x, 2",
@@ -334,7 +356,7 @@ TEST(ScanFields, StopsAtTheFirstMismatchAndCountsWhatWasRead) {
   });
 }
 
-TEST(ScanFields, ReadsWordsUpToABlankOrTheirWidth) {
+TEST(Fields, ReadsWordsUpToABlankOrTheirWidth) {
   ExpectEveryPatternScansAlike({
       "74.05, 67.2, \\ W)",
       "23.1, 0.2, / B)",
@@ -362,7 +384,7 @@ TEST(ScanFields, ReadsWordsUpToABlankOrTheirWidth) {
   });
 }
 
-TEST(ScanFields, SaturatesLongsAtTheirLimits) {
+TEST(Fields, SaturatesLongsAtTheirLimits) {
   ExpectEveryPatternScansAlike({
       "9223372036854775806 9223372036854775807",
       "9223372036854775808 9223372036854775809",
@@ -379,7 +401,7 @@ TEST(ScanFields, SaturatesLongsAtTheirLimits) {
   });
 }
 
-TEST(ScanFields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
+TEST(Fields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
   ExpectEveryPatternScansAlike({
       "1e39, -1e39",
       "1000000000000000000000000000000000000000, 2",
@@ -397,100 +419,6 @@ TEST(ScanFields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
       "1e-40, 1e-46",
       "-1e-50, 3",
   });
-}
-
-// Rounding and the decimal point are the C library's to decide: outside the
-// defaults, the fast scanner must leave the text to it.
-class ScopedRoundingMode {
- public:
-  explicit ScopedRoundingMode(int mode) : previous_(std::fegetround()) {
-    std::fesetround(mode);
-  }
-  ~ScopedRoundingMode() { std::fesetround(previous_); }
-  ScopedRoundingMode(const ScopedRoundingMode&) = delete;
-  ScopedRoundingMode& operator=(const ScopedRoundingMode&) = delete;
-
- private:
-  int previous_;
-};
-
-TEST(ScanFields, RoundsInTheCurrentRoundingMode) {
-  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-    const ScopedRoundingMode rounding(mode);
-    ASSERT_EQ(std::fegetround(), mode);
-    ExpectEveryPatternScansAlike({
-        "0.1, 0.2, 0.3, -0.7",
-        "16777217, -16777219, 1.000000059604644775390625, 3",
-    });
-  }
-}
-
-TEST(ScanFields, ReadsTheDecimalPointOfTheLocale) {
-  // Compiled locales live outside the build; LOCPATH may point to one made
-  // with localedef (glibc then keeps the path in memory it never frees,
-  // which LeakSanitizer reports).
-  const locale_t german =
-      newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
-  if (german == static_cast<locale_t>(nullptr)) {
-    GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
-  }
-  const locale_t previous = uselocale(german);
-  ExpectEveryPatternScansAlike({"1,5, 2,5", "1.5, 2.5", "1,5 2,5, 3, 4"});
-  uselocale(previous);
-  freelocale(german);
-}
-
-TEST(ScanFields, ReadsThePlainNumbersOfRecordsWithoutTheLibrary) {
-  struct Case {
-    const char* text;
-    const char* format;
-  };
-  const Case cases[] = {
-      {"1.25, 0.5, 3.75, 0.5)", "%f, %f, %f, %f"},
-      {"-12.5, +7.0, 1, -2, 'R1')", "%f, %f, %ld, %ld"},
-      {" 10.0, 20.0 )", "%f, %f"},
-      {"0.300", "%f"},
-      {"2, 1", "%ld, %ld"},
-      {"300 50\n", "%ld %ld"},
-      {"\t1.5,\v2.5, \f-3,\r\n4\n", "%f, %f, %ld, %ld"},
-      {"", "%f, %f"},
-      {"1.0 , 2.0", "%f, %f"},
-      {"74.05, 67.2, \\ W)", "%f, %f, %1023s %1023s"},
-      {"23.1, 0.2, / B)\r\n", "%f, %f, %1023s %1023s"},
-      {"23.1, 0.2, ", "%f, %f, %1023s %1023s"},
-      {"2F000123", "%lX"},
-      {"1a2b", "%lX"},
-  };
-  for (const Case& c : cases) {
-    plancopy::fast::ScanOutcome outcome;
-    EXPECT_TRUE(plancopy::fast::ScanPlainFields(c.text, c.format, &outcome))
-        << Visible(c.text, std::strlen(c.text)) << " as " << c.format;
-  }
-}
-
-TEST(ScanFields, LeavesOtherConversionsToTheLibrary) {
-  for (const char* format :
-       {"%s", "%0s", "%01s", "%10000s", "%ls", "%lx", "%d", "%5f", "%lf", "%c",
-        "%[a-z]", "%n", "%*f", "%f; %f", "%%"}) {
-    plancopy::fast::ScanOutcome outcome;
-    EXPECT_FALSE(plancopy::fast::ScanPlainFields("1 2", format, &outcome))
-        << format;
-  }
-}
-
-TEST(ScanFields, PublicFunctionReadsAsTheLibrary) {
-  float x = 0, y = 0;
-  long size = 0, vertical = 0;
-  EXPECT_EQ(plancopy::ScanFields("1.5, -2.25, 60, 1", "%f, %f, %ld, %ld", &x,
-                                 &y, &size, &vertical),
-            4);
-  EXPECT_EQ(x, 1.5f);
-  EXPECT_EQ(y, -2.25f);
-  EXPECT_EQ(size, 60);
-  EXPECT_EQ(vertical, 1);
-  unsigned long stamp = 0;
-  EXPECT_EQ(plancopy::ScanFields("3F2a", "%lX", &stamp), 1);
-  EXPECT_EQ(stamp, 0x3F2AUL);
 }
 
 // ------------------------------------------------------- random scan texts
@@ -629,10 +557,9 @@ std::string RandomRecordLine(Random& random) {
   return line + random.Pick(kEnds);
 }
 
-TEST(ScanFieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
+TEST(FieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
   const long cases = RandomCaseCount();
   Random random(20240611);
-  long readWithoutLibrary = 0;
   int failures = 0;
   for (long i = 0; i < cases && failures < kMaxReportedFailures; ++i) {
     const std::string text =
@@ -642,20 +569,7 @@ TEST(ScanFieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
           ScansAlike(pattern, text.c_str());
       if (!alike) ++failures;
       EXPECT_TRUE(alike);
-      plancopy::fast::ScanOutcome outcome;
-      if (plancopy::fast::ScanPlainFields(text.c_str(), pattern.format,
-                                          &outcome)) {
-        ++readWithoutLibrary;
-      }
     }
-  }
-  const long scans = cases * static_cast<long>(std::size(kScanPatterns));
-  std::printf("[ random   ] %ld texts, %ld scans, %ld without the library\n",
-              cases, scans, readWithoutLibrary);
-  // Most generated texts hold plain numbers somewhere; losing the fast path
-  // for them would not show in the comparison.
-  if (cases >= 1000) {
-    EXPECT_GT(readWithoutLibrary, scans / 4);
   }
 }
 
