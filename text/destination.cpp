@@ -1,5 +1,6 @@
 #include "text/destination.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,26 +10,6 @@ namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
 
-// Enough for any long long in decimal, its sign included.
-constexpr std::size_t kMaxDecimalLength = 20;
-
-// Writes `value` in decimal at `out`; returns the number of characters.
-std::size_t WriteDecimal(char* out, long long value) {
-  // The magnitude of LLONG_MIN fits no long long.
-  unsigned long long magnitude = static_cast<unsigned long long>(value);
-  if (value < 0) magnitude = 0 - magnitude;
-  char digits[kMaxDecimalLength];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--first = '-';
-  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
-  std::memcpy(out, first, length);
-  return length;
-}
-
 }  // namespace
 
 Destination::Destination(std::FILE* stream)
@@ -36,10 +17,9 @@ Destination::Destination(std::FILE* stream)
 
 void Destination::Put(const char* text) { Line().Text(text); }
 
-char* Destination::Room(std::size_t count) {
-  if (count > buffer_.size() - used_) Flush();
+void Destination::MakeRoom(std::size_t count) {
+  Flush();
   if (count > buffer_.size()) buffer_.resize(count);
-  return buffer_.data() + used_;
 }
 
 void Destination::Advance(std::size_t count) {
@@ -61,58 +41,71 @@ void Destination::Check(bool written) {
   if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
-LineWriter& LineWriter::Text(const char* text) {
-  std::size_t length = std::strlen(text);
-  std::memcpy(destination_.Room(length), text, length);
-  destination_.Advance(length);
-  return *this;
+void LineWriter::ReserveMore(std::size_t count) {
+  destination_.Advance(static_cast<std::size_t>(out_ - start_));
+  std::size_t room = std::max(count, std::size_t{kLineRoom});
+  start_ = out_ = destination_.Room(room);
+  end_ = start_ + room;
 }
 
-LineWriter& LineWriter::Char(char c) {
-  *destination_.Room(1) = c;
-  destination_.Advance(1);
-  return *this;
-}
-
-LineWriter& LineWriter::Int(long long value) {
-  destination_.Advance(
-      WriteDecimal(destination_.Room(kMaxDecimalLength), value));
-  return *this;
+// Two digits at a time: half the divisions (bench/README.md).
+char* LineWriter::WriteDecimal(char* out, long long value) {
+  static constexpr char kDigitPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // The magnitude of LLONG_MIN fits no long long.
+  unsigned long long magnitude = static_cast<unsigned long long>(value);
+  if (value < 0) {
+    magnitude = 0 - magnitude;
+    *out++ = '-';
+  }
+  std::size_t length = 1;
+  for (unsigned long long power = 10; length < 20 && magnitude >= power;
+       power *= 10) {
+    ++length;
+  }
+  char* end = out + length;
+  for (; magnitude >= 100; magnitude /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + magnitude);
+  }
+  return out + length;
 }
 
 LineWriter& LineWriter::Ints(std::initializer_list<long long> values) {
-  const char* separator = "";
-  for (long long value : values) {
-    Text(separator).Int(value);
-    separator = " ";
+  for (const long long* value = values.begin(); value != values.end();
+       ++value) {
+    if (value != values.begin()) Char(' ');
+    Int(*value);
   }
   return *this;
 }
 
 LineWriter& LineWriter::LeftAligned(long long value, int columns) {
   std::size_t width = static_cast<std::size_t>(columns);
-  char* out = destination_.Room(kMaxDecimalLength + width);
-  std::size_t length = WriteDecimal(out, value);
-  if (length < width) {
-    std::memset(out + length, ' ', width - length);
-    length = width;
-  }
-  destination_.Advance(length);
+  char* first = Room(kMaxDecimalLength + width);
+  out_ = WriteDecimal(first, value);
+  while (out_ < first + width) *out_++ = ' ';
   return *this;
 }
 
 LineWriter& LineWriter::Hex8(unsigned long value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char digits[2 * sizeof value];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = kDigits[value % 16];
-    value /= 16;
-  } while (value != 0);
-  while (digits + sizeof digits - first < 8) *--first = '0';
-  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
-  std::memcpy(destination_.Room(length), first, length);
-  destination_.Advance(length);
+  std::size_t length = 8;
+  for (unsigned long rest = value >> 32; rest != 0; rest >>= 4) ++length;
+  char* end = Room(length) + length;
+  for (std::size_t i = 0; i < length; ++i, value >>= 4) {
+    *--end = kDigits[value % 16];
+  }
+  out_ += length;
   return *this;
 }
 

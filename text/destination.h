@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -46,7 +47,11 @@ class Destination {
 
   // Room for `count` more bytes at the end of the buffer: it is emptied
   // first when they do not fit, and grows for a piece larger than itself.
-  char* Room(std::size_t count);
+  char* Room(std::size_t count) {
+    if (count > buffer_.size() - used_) MakeRoom(count);
+    return buffer_.data() + used_;
+  }
+  void MakeRoom(std::size_t count);
   void Advance(std::size_t count);
   void Check(bool written);
 
@@ -59,14 +64,37 @@ class Destination {
 };
 
 // The pieces of one line, each written as printf writes the conversion
-// named beside it.
+// named beside it. They go straight into the destination's buffer, into
+// room reserved for a whole line, and count as written when the writer
+// goes (at the end of the statement that made it).
 class LineWriter {
  public:
-  explicit LineWriter(Destination& destination) : destination_(destination) {}
+  explicit LineWriter(Destination& destination)
+      : destination_(destination),
+        start_(destination.Room(kLineRoom)),
+        out_(start_),
+        end_(start_ + kLineRoom) {}
+  ~LineWriter() {
+    destination_.Advance(static_cast<std::size_t>(out_ - start_));
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
 
-  LineWriter& Text(const char* text);  // %s
-  LineWriter& Char(char c);            // %c
-  LineWriter& Int(long long value);    // %d, %ld
+  LineWriter& Text(const char* text) {  // %s
+    std::size_t length = std::strlen(text);
+    std::memcpy(Room(length), text, length);
+    out_ += length;
+    return *this;
+  }
+  LineWriter& Char(char c) {  // %c
+    *Room(1) = c;
+    ++out_;
+    return *this;
+  }
+  LineWriter& Int(long long value) {  // %d, %ld
+    out_ = WriteDecimal(Room(kMaxDecimalLength), value);
+    return *this;
+  }
   // The numbers with one blank between each two: "%d %d %d".
   LineWriter& Ints(std::initializer_list<long long> values);
   // Padded with blanks after it to `columns` characters: %-3d, %-4d.
@@ -77,7 +105,26 @@ class LineWriter {
   void End() { Char('\n'); }
 
  private:
+  // Room for the numbers and words of any line the converters write; only
+  // long texts need more.
+  static constexpr std::size_t kLineRoom = 512;
+  // Any long long in decimal, its sign included.
+  static constexpr std::size_t kMaxDecimalLength = 20;
+
+  static char* WriteDecimal(char* out, long long value);
+
+  // Where `count` more bytes go; only a piece longer than the room
+  // reserved for the line takes the slow way.
+  char* Room(std::size_t count) {
+    if (count > static_cast<std::size_t>(end_ - out_)) ReserveMore(count);
+    return out_;
+  }
+  void ReserveMore(std::size_t count);
+
   Destination& destination_;
+  char* start_;  // of the bytes not yet counted as written
+  char* out_;
+  char* end_;  // of the room reserved
 };
 
 inline LineWriter Destination::Line() { return LineWriter(*this); }
