@@ -64,7 +64,6 @@ bool IndexedLookup::ScanOneLine() {
   const char* piece = NextSignificantPiece(library_, kLineSize - 1, &length);
   if (piece == nullptr) {
     scanEnded_ = true;
-    index_.DropWaiting();  // these names have no size line
     return false;
   }
   // With no name waiting, only a name line tells something: most lines are

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -35,7 +35,7 @@ void ReadSizeNumbers(char* line, int* width, int* height) {
   char sizes[kLineSize];
   RemoveBraceComments(sizes, StrPurge(line));
   long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
-  ScanFields(sizes, "%ld %ld", &first, &second);
+  Fields(sizes).Long(&first).Blank().Long(&second);
   *width = ClampToInt(100LL * ClampToInt(first));
   *height = ClampToInt(100LL * ClampToInt(second));
 }

@@ -1,16 +1,15 @@
 #include "library/lookup.h"
 
-#include "text/format.h"
+#include <string>
 
 namespace plancopy {
 
 bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
                   int* height, const char* name) {
-  char key[260];  // a 255-character name between its two quotes
-  FormatFields(key, sizeof key, "'%s'", name);
+  std::string key = std::string("'") + name + "'";
   ComponentSize size;
   const LineReader& library = lookup.Library();
-  bool found = !library.Stopped() && lookup.FindSize(key, &size);
+  bool found = !library.Stopped() && lookup.FindSize(key.c_str(), &size);
   *width = size.width;
   *height = size.height;
   if (!found && !library.Stopped()) messages.MissingComponent(name);

@@ -193,11 +193,6 @@ void NameIndex::SetWaitingSizes(const ComponentSize& size) {
   }
 }
 
-void NameIndex::DropWaiting() {
-  firstWaiting_ = End();
-  hasWaiting_ = false;
-}
-
 NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
                                  ComponentSize* size) const {
   if (slots_.empty()) return Found::No;

@@ -27,10 +27,6 @@ class NameIndex {
   bool HasWaiting() const { return hasWaiting_; }
   // The size line every waiting name shares, or none: they have no size.
   void SetWaitingSizes(const ComponentSize& size);
-  void DropWaiting();
-
-  // How many names it holds.
-  std::size_t size() const { return count_; }
 
   enum class Found { No, WithoutSize, WithSize };
   // Looks `name` (already case-folded) up; sets *size when it has one.

@@ -276,38 +276,64 @@ void SymbolCache::Write(Destination& destination) const {
   for (const Symbol& symbol : symbols_) {
     const char* name = symbol.name;
     long units = symbol.units;
-    destination.Print("#\n# %s\n#\n", name);
+    destination.Line().Text("#\n# ").Text(name).Text("\n#\n");
     if (symbol.kind == Kind::Part) {
       // A box centred on the origin, where the shifted position puts the
       // body's centre; the fields above and below it.
       const char* prefix = name + std::strlen(name) + 1;
       long above = symbol.halfHeight + 50L;
-      destination.Print("DEF %s %s 0 40 Y Y %ld F N\n", name, prefix, units);
-      destination.Print("F0 \"%s\" 0 %ld 50 H V C CNN\n", prefix, above);
-      destination.Print("F1 \"%s\" 0 %ld 50 H V C CNN\n",
-                        EscapedText(name).c_str(), -above);
+      destination.Line()
+          .Text("DEF ")
+          .Text(name)
+          .Text(" ")
+          .Text(prefix)
+          .Text(" 0 40 Y Y ")
+          .Int(units)
+          .Text(" F N\n");
+      destination.Line()
+          .Text("F0 \"")
+          .Text(prefix)
+          .Text("\" 0 ")
+          .Int(above)
+          .Text(" 50 H V C CNN\n");
+      destination.Line()
+          .Text("F1 \"")
+          .Text(EscapedText(name).c_str())
+          .Text("\" 0 ")
+          .Int(-above)
+          .Text(" 50 H V C CNN\n");
       destination.Put(
           "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n");
-      destination.Print("S %d %d %d %d 0 1 10 f\n", -symbol.halfWidth,
-                        symbol.halfHeight, symbol.halfWidth,
-                        -symbol.halfHeight);
+      destination.Line()
+          .Text("S ")
+          .Ints({-symbol.halfWidth, symbol.halfHeight, symbol.halfWidth,
+                 -symbol.halfHeight})
+          .Text(" 0 1 10 f\n");
       destination.Put("ENDDRAW\n");
     } else if (symbol.kind == Kind::Power) {
       // A stem and a bar, and the hidden power-input pin that joins every
       // wire it touches to the net of its name.
-      destination.Print("DEF %s #PWR 0 0 Y Y %ld F P\n", name, units);
+      destination.Line()
+          .Text("DEF ")
+          .Text(name)
+          .Text(" #PWR 0 0 Y Y ")
+          .Int(units)
+          .Text(" F P\n");
       destination.Put("F0 \"#PWR\" 0 -150 50 H I C CNN\n");
-      destination.Print("F1 \"%s\" 0 150 50 H V C CNN\n",
-                        EscapedText(name).c_str());
+      destination.Line()
+          .Text("F1 \"")
+          .Text(EscapedText(name).c_str())
+          .Text("\" 0 150 50 H V C CNN\n");
       destination.Put(
           "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n"
           "P 2 0 1 0 0 0 0 50 N\nP 2 0 1 0 -50 50 50 50 N\n");
-      destination.Print("X %s 1 0 0 0 U 50 50 1 1 W N\n", name);
+      destination.Line().Text("X ").Text(name).Text(
+          " 1 0 0 0 U 50 50 1 1 W N\n");
       destination.Put("ENDDRAW\n");
     } else {
       const char* before = definitions_[symbol.definition].c_str();
-      destination.Print("%s %ld ", before, units);
-      destination.Put(before + std::strlen(before) + 1);
+      destination.Line().Text(before).Text(" ").Int(units).Text(" ").Text(
+          before + std::strlen(before) + 1);
     }
     destination.Put("ENDDEF\n");
   }

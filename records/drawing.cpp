@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -19,41 +19,59 @@ void ReadSdtText(Destination& destination, const char* arguments,
   float x = 0, y = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
   char text[kTextLimit];
-  ScanFields(arguments, "%f, %f, %ld, %ld", &x, &y, &size, &vertical);
+  Fields(arguments)
+      .Float(&x)
+      .Comma()
+      .Float(&y)
+      .Comma()
+      .Long(&size)
+      .Comma()
+      .Long(&vertical);
   ReadDelimitedText(text, arguments, sizeof text);
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("%s %d %d %d %d\n", heading, scaledX, scaledY, orientation,
-                    ClampToInt(60LL * ClampToInt(size)));
+  int height = ClampToInt(60LL * ClampToInt(size));
+  destination.Line()
+      .Text(heading)
+      .Text(" ")
+      .Ints({scaledX, scaledY, orientation, height})
+      .End();
   destination.Cover(scaledX, scaledY);
-  destination.Print("%s\n", text);
+  destination.Line().Text(text).End();
 }
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("NoConn ~ %d %d\n", scaledX, scaledY);
+  destination.Line().Text("NoConn ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtJunction(Destination& destination, const char* arguments) {
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
-  destination.Print("Connection ~ %d %d\n", scaledX, scaledY);
+  destination.Line().Text("Connection ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtSegment(Destination& destination, const char* arguments,
                     const char* heading) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ScanFields(arguments, "%f, %f, %f, %f", &x1, &y1, &x2, &y2);
+  Fields(arguments)
+      .Float(&x1)
+      .Comma()
+      .Float(&y1)
+      .Comma()
+      .Float(&x2)
+      .Comma()
+      .Float(&y2);
   int startX = ScaleCoord(x1), startY = ScaleCoord(y1);
   int endX = ScaleCoord(x2), endY = ScaleCoord(y2);
-  destination.Print("%s\n    %d %d %d %d\n", heading, startX, startY, endX,
-                    endY);
+  destination.Line().Text(heading).End();
+  destination.Line().Text("    ").Ints({startX, startY, endX, endY}).End();
   destination.Cover(startX, startY);
   destination.Cover(endX, endY);
 }
@@ -63,13 +81,21 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
   float x = 0, y = 0;
   // A word can be no longer than the line that holds it.
   char first[kLineSize] = "", second[kLineSize] = "";
-  ScanFields(arguments, "%f, %f, %1023s %1023s", &x, &y, first, second);
+  Fields(arguments)
+      .Float(&x)
+      .Comma()
+      .Float(&y)
+      .Comma()
+      .Word(first, kLineSize - 1)
+      .Blank()
+      .Word(second, kLineSize - 1);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
-  destination.Print("%s\n",
-                    second[0] == 'B' ? spelling.busEntry : spelling.wireEntry);
+  destination.Line()
+      .Text(second[0] == 'B' ? spelling.busEntry : spelling.wireEntry)
+      .End();
   int startX = ClampToInt(scaledX - 100LL);
-  destination.Print("\t%d %d %d %d\n", startX, startY, scaledX, scaledY);
+  destination.Line().Text("\t").Ints({startX, startY, scaledX, scaledY}).End();
   destination.Cover(startX, startY);
   destination.Cover(scaledX, scaledY);
 }

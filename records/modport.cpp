@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -47,7 +47,7 @@ void TakeWord(const char** text, char* word) {
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading) {
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   ChangeSpaces(name, '_');
@@ -59,7 +59,7 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   TakeWord(&words, shape);
   TakeWord(&words, direction);
   float portLength = 0;
-  ScanFields(length, "%f", &portLength);
+  Fields(length).Float(&portLength);
 
   const Direction& chosen = FindDirection(direction);
   long long anchorX = ScaleCoord(x);
@@ -71,10 +71,15 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
   int labelX = ClampToInt(anchorX), labelY = ScaleCoord(y);
-  destination.Print("%s %d %d %d %d %s\n", heading, labelX, labelY, orientation,
-                    60, chosen.kind);
+  destination.Line()
+      .Text(heading)
+      .Text(" ")
+      .Ints({labelX, labelY, orientation, 60})
+      .Text(" ")
+      .Text(chosen.kind)
+      .End();
   destination.Cover(labelX, labelY);
-  destination.Print("%s\n", name);
+  destination.Line().Text(name).End();
 }
 
 }  // namespace plancopy

@@ -5,8 +5,7 @@
 
 #include "library/lookup.h"
 #include "records/records.h"
-#include "text/format.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -61,28 +60,30 @@ void ReadOptionWords(Part& part, const char* text) {
 
 void ReadFirstLine(Part& part, const char* arguments) {
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   part.x = ScaleCoord(x);
   part.y = ScaleCoord(y);
 
   char timeStamp[kTextLimit];
   ReadDelimitedText(timeStamp, arguments, sizeof timeStamp);
-  ScanFields(timeStamp, "%lX", &part.timeStamp);
+  Fields(timeStamp).Hexadecimal(&part.timeStamp);
   part.timeStamp &= 0xFFFFFFFFUL;
 
   const char* name = SkipQuotes(arguments, 3);
   ReadDelimitedText(part.name, name, sizeof part.name);
   ReadOptionWords(part, name);
 
-  FormatFields(part.value, sizeof part.value, "%s", part.name);
-  FormatFields(part.reference, sizeof part.reference, "#%s", part.name);
+  // The name has at most 255 characters: both copies fit.
+  std::strcpy(part.value, part.name);
+  part.reference[0] = '#';
+  std::strcpy(part.reference + 1, part.name);
 }
 
 // A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255
 // characters.
 void ReadField(const char* arguments, int* x, int* y, char* text) {
   float offsetX = 0, offsetY = 0;
-  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
+  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
   *x = ScaleCoord(offsetX);
   *y = ScaleCoord(offsetY);
   ReadDelimitedText(text, arguments, kTextLimit);
@@ -101,7 +102,7 @@ void ReadBlockLines(Part& part, LineReader& source, char* line) {
       ReadField(arguments, &part.valueX, &part.valueY, part.value);
     } else if ((arguments = ArgumentsAfterKeyword(text, "DEVICE")) != nullptr) {
       // A number the line lacks keeps what an earlier line gave.
-      ScanFields(arguments, "%ld, %ld", &part.unit, &part.multiUnit);
+      Fields(arguments).Long(&part.unit).Comma().Long(&part.multiUnit);
     }
   }
 }
@@ -126,20 +127,41 @@ void WritePart(Destination& destination, const Part& part,
   int unit = ClampToInt(part.unit);
   QuotedText reference(part.reference, spelling), value(part.value, spelling);
   destination.Put("$Comp\n");
-  destination.Print("L %s %s\n", part.name, part.reference);
-  destination.Print("U %d %d %8.8lX\n", unit, part.convert, part.timeStamp);
-  destination.Print("P %d %d\n", part.x, part.y);
+  destination.Line()
+      .Text("L ")
+      .Text(part.name)
+      .Text(" ")
+      .Text(part.reference)
+      .End();
+  destination.Line()
+      .Text("U ")
+      .Ints({unit, part.convert})
+      .Text(" ")
+      .Hex8(part.timeStamp)
+      .End();
+  destination.Line().Text("P ").Ints({part.x, part.y}).End();
   int referenceX = ClampToInt(x + part.referenceX);
   int referenceY = ClampToInt(y + part.referenceY + 100);
   int valueX = ClampToInt(x + part.valueX);
   int valueY = ClampToInt(y + part.valueY - 100);
-  destination.Print("F 0 \"%s\" %c %d %d %d 0000\n", reference.c_str(), 'H',
-                    referenceX, referenceY, 60);
-  destination.Print("F 1 \"%s\" %c %d %d %d 0000\n", value.c_str(), 'H', valueX,
-                    valueY, 60);
-  destination.Print("    %d %d %d\n", unit, part.x, part.y);
-  destination.Print("    %d %d %d %d\n", part.matrix[0], part.matrix[1],
-                    part.matrix[2], part.matrix[3]);
+  destination.Line()
+      .Text("F 0 \"")
+      .Text(reference.c_str())
+      .Text("\" H ")
+      .Ints({referenceX, referenceY, 60})
+      .Text(" 0000\n");
+  destination.Line()
+      .Text("F 1 \"")
+      .Text(value.c_str())
+      .Text("\" H ")
+      .Ints({valueX, valueY, 60})
+      .Text(" 0000\n");
+  destination.Line().Text("    ").Ints({unit, part.x, part.y}).End();
+  const int* matrix = part.matrix;
+  destination.Line()
+      .Text("    ")
+      .Ints({matrix[0], matrix[1], matrix[2], matrix[3]})
+      .End();
   destination.Put("$EndComp\n");
   destination.Cover(part.x, part.y);
   destination.Cover(referenceX, referenceY);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -42,7 +42,7 @@ void ReadOrientation(const char* text, int matrix[4]) {
 void ReadSdtPower(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0;
-  ScanFields(arguments, "%f, %f", &x, &y);
+  Fields(arguments).Float(&x).Comma().Float(&y);
   int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
@@ -53,19 +53,31 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   ReadOrientation(SkipQuotes(arguments, 2), matrix);
 
   destination.Put("$Comp\n");
-  destination.Print("L %s #%s?\n", symbol, symbol);
-  destination.Print("U %d %d %8.8lX\n", 1, 1, 0UL);
-  destination.Print("P %d %d\n", scaledX, scaledY);
+  destination.Line().Text("L ").Text(symbol).Text(" #").Text(symbol).Text(
+      "?\n");
+  destination.Line().Text("U 1 1 ").Hex8(0).End();
+  destination.Line().Text("P ").Ints({scaledX, scaledY}).End();
   const Spelling& spelling = conversion.spelling;
-  destination.Print("F 0 \"#%s?\" H %d %d %d %s\n",
-                    QuotedText(symbol, spelling).c_str(), scaledX, scaledY, 60,
-                    spelling.powerReferenceFlags);
+  destination.Line()
+      .Text("F 0 \"#")
+      .Text(QuotedText(symbol, spelling).c_str())
+      .Text("?\" H ")
+      .Ints({scaledX, scaledY, 60})
+      .Text(" ")
+      .Text(spelling.powerReferenceFlags)
+      .End();
   int valueY = ClampToInt(scaledY + 50LL);
-  destination.Print("F 1 \"%s\" H %d %d %d 0000\n",
-                    QuotedText(name, spelling).c_str(), scaledX, valueY, 60);
-  destination.Print("  1 %d %d\n", scaledX, scaledY);
-  destination.Print("    %d %d %d %d\n", matrix[0], matrix[1], matrix[2],
-                    matrix[3]);
+  destination.Line()
+      .Text("F 1 \"")
+      .Text(QuotedText(name, spelling).c_str())
+      .Text("\" H ")
+      .Ints({scaledX, valueY, 60})
+      .Text(" 0000\n");
+  destination.Line().Text("  1 ").Ints({scaledX, scaledY}).End();
+  destination.Line()
+      .Text("    ")
+      .Ints({matrix[0], matrix[1], matrix[2], matrix[3]})
+      .End();
   destination.Put("$EndComp\n");
   destination.Cover(scaledX, scaledY);
   destination.Cover(scaledX, valueY);

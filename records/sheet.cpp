@@ -6,7 +6,7 @@
 #include <string>
 
 #include "records/records.h"
-#include "text/scan.h"
+#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -31,7 +31,7 @@ char PinShape(const char* kind) {
 void WritePin(Destination& destination, const Sheet& sheet,
               const char* arguments, long field, const Spelling& spelling) {
   float offsetX = 0, offsetY = 0;
-  ScanFields(arguments, "%f, %f", &offsetX, &offsetY);
+  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
@@ -39,9 +39,18 @@ void WritePin(Destination& destination, const Sheet& sheet,
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
   long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
   int pinX = ClampToInt(x), pinY = ClampToInt(y);
-  destination.Print("F%ld \"%s\" %c %c %-3d %-3d %-3d\n", field,
-                    QuotedText(name, spelling).c_str(), PinShape(kind),
-                    right ? 'R' : 'L', pinX, pinY, 60);
+  destination.Line()
+      .Text("F")
+      .Int(field)
+      .Text(" \"")
+      .Text(QuotedText(name, spelling).c_str())
+      .Text("\" ")
+      .Char(PinShape(kind))
+      .Text(right ? " R " : " L ")
+      .LeftAligned(pinX, 3)
+      .Text(" ")
+      .LeftAligned(pinY, 3)
+      .Text(" 60 \n");
   destination.Cover(pinX, pinY);
 }
 
@@ -76,12 +85,27 @@ std::string SheetFileOf(const std::string& sheetText) {
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
   float x = 0, y = 0, width = 0, height = 0;
-  ScanFields(arguments, "%f, %f, %f, %f", &x, &y, &width, &height);
+  Fields(arguments)
+      .Float(&x)
+      .Comma()
+      .Float(&y)
+      .Comma()
+      .Float(&width)
+      .Comma()
+      .Float(&height);
   Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
                  ScaleCoord(height)};
   destination.Put("$Sheet\n");
-  destination.Print("S %-4d %-4d %-4d %-4d\n", sheet.x, sheet.y, sheet.width,
-                    sheet.height);
+  destination.Line()
+      .Text("S ")
+      .LeftAligned(sheet.x, 4)
+      .Text(" ")
+      .LeftAligned(sheet.y, 4)
+      .Text(" ")
+      .LeftAligned(sheet.width, 4)
+      .Text(" ")
+      .LeftAligned(sheet.height, 4)
+      .End();
   destination.Cover(sheet.x, sheet.y);
   destination.Cover(static_cast<long long>(sheet.x) + sheet.width,
                     static_cast<long long>(sheet.y) + sheet.height);
@@ -89,11 +113,16 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
   const Spelling& spelling = conversion.spelling;
-  destination.Print("F0 \"%s\" %d\n", QuotedText(name, spelling).c_str(), 60);
+  destination.Line()
+      .Text("F0 \"")
+      .Text(QuotedText(name, spelling).c_str())
+      .Text("\" 60\n");
   std::string file =
       conversion.spelling.sheetFiles ? SheetFileOf(second) : second;
-  destination.Print("F1 \"%s\" %d\n",
-                    QuotedText(file.c_str(), spelling).c_str(), 60);
+  destination.Line()
+      .Text("F1 \"")
+      .Text(QuotedText(file.c_str(), spelling).c_str())
+      .Text("\" 60\n");
   if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(file);
 
   // Pins are numbered from 2 in the order of their lines; "long" because

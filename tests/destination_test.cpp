@@ -20,7 +20,7 @@ TEST(Destination, LinesAcrossAndBeyondItsBufferArriveWhole) {
     // exactly at its end, some cross it and some are larger than it.
     for (std::size_t length = 0; length < (1 << 17); length += 997) {
       const std::string text(length, static_cast<char>('a' + length % 26));
-      destination.Print("%s|%d\n", text.c_str(), -1);
+      destination.Line().Text(text.c_str()).Text("|").Int(-1).End();
       destination.Put("+\n");
       expected += text + "|-1\n+\n";
     }

@@ -29,8 +29,6 @@ TEST(NameIndex, FindsEveryNameWithItsSizeAcrossBlocks) {
       index.SetWaitingSizes({i, -i});
     }
   }
-  index.DropWaiting();
-  EXPECT_EQ(index.size(), static_cast<std::size_t>(kNames));
 
   int sizeOwner = 0;
   for (int i = kNames - 1; i >= 0; --i) {

@@ -208,7 +208,7 @@ TEST(GetLine, ReadersSharingAFailureStopTogether) {
   EXPECT_EQ(GetLine(source, line, kLineSize), nullptr);
   EXPECT_EQ(GetLine(parts, line, kLineSize), nullptr);
   EXPECT_TRUE(source.Stopped());
-  EXPECT_FALSE(source.Failed());  // it was not this stream that failed
+  EXPECT_EQ(source.Error(), 0);  // it was not this stream that failed
 }
 
 // --------------------------------------------------------------- StrPurge

@@ -1,79 +1,31 @@
 #include "text/destination.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
-
-#include "text/format.h"
 
 namespace plancopy {
 
-#ifdef PLANCOPY_PLAIN_PRIMITIVES
-
-Destination::Destination(std::FILE* stream) : stream_(stream) {}
-
-void Destination::Put(const char* text) {
-  Check(std::fputs(text, stream_) != EOF);
-  size_ += static_cast<long long>(std::strlen(text));
-}
-
-void Destination::Print(const char* format, ...) {
-  std::va_list values;
-  va_start(values, format);
-  int length = std::vfprintf(stream_, format, values);
-  Check(length >= 0);
-  if (length > 0) size_ += length;
-  va_end(values);
-}
-
-#else
+namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
+
+}  // namespace
 
 Destination::Destination(std::FILE* stream)
     : stream_(stream), buffer_(kBufferBytes) {}
 
-void Destination::Put(const char* text) { Write(text, std::strlen(text)); }
+void Destination::Put(const char* text) { Line().Text(text); }
 
-// Formats in place when the line fits what is left of the buffer, else
-// again after emptying it; a line larger than the whole buffer goes to the
-// stream as the C library writes it.
-void Destination::Print(const char* format, ...) {
-  std::va_list values, again;
-  va_start(values, format);
-  va_copy(again, values);
-  std::size_t room = buffer_.size() - used_;
-  int length = FormatFieldsV(buffer_.data() + used_, room, format, values);
-  if (length > 0) size_ += length;
-  if (length < 0) {
-    Check(false);
-  } else if (static_cast<std::size_t>(length) < room) {
-    used_ += static_cast<std::size_t>(length);
-  } else {
-    Flush();
-    if (static_cast<std::size_t>(length) < buffer_.size()) {
-      FormatFieldsV(buffer_.data(), buffer_.size(), format, again);
-      used_ = static_cast<std::size_t>(length);
-    } else {
-      Check(std::vfprintf(stream_, format, again) >= 0);
-    }
-  }
-  va_end(again);
-  va_end(values);
+void Destination::MakeRoom(std::size_t count) {
+  Flush();
+  if (count > buffer_.size()) buffer_.resize(count);
 }
 
-void Destination::Write(const char* bytes, std::size_t count) {
-  size_ += static_cast<long long>(count);
-  if (count > buffer_.size() - used_) Flush();
-  if (count > buffer_.size()) {
-    Check(std::fwrite(bytes, 1, count, stream_) == count);
-    return;
-  }
-  std::memcpy(buffer_.data() + used_, bytes, count);
+void Destination::Advance(std::size_t count) {
   used_ += count;
+  size_ += static_cast<long long>(count);
 }
-
-#endif
 
 int Destination::Flush() {
   if (used_ > 0) {
@@ -87,6 +39,74 @@ int Destination::Flush() {
 // the reason is kept at once.
 void Destination::Check(bool written) {
   if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
+void LineWriter::ReserveMore(std::size_t count) {
+  destination_.Advance(static_cast<std::size_t>(out_ - start_));
+  std::size_t room = std::max(count, std::size_t{kLineRoom});
+  start_ = out_ = destination_.Room(room);
+  end_ = start_ + room;
+}
+
+// Two digits at a time: half the divisions (bench/README.md).
+char* LineWriter::WriteDecimal(char* out, long long value) {
+  static constexpr char kDigitPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  // The magnitude of LLONG_MIN fits no long long.
+  unsigned long long magnitude = static_cast<unsigned long long>(value);
+  if (value < 0) {
+    magnitude = 0 - magnitude;
+    *out++ = '-';
+  }
+  std::size_t length = 1;
+  for (unsigned long long power = 10; length < 20 && magnitude >= power;
+       power *= 10) {
+    ++length;
+  }
+  char* end = out + length;
+  for (; magnitude >= 100; magnitude /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    std::memcpy(end - 2, kDigitPairs + 2 * magnitude, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + magnitude);
+  }
+  return out + length;
+}
+
+LineWriter& LineWriter::Ints(std::initializer_list<long long> values) {
+  for (const long long* value = values.begin(); value != values.end();
+       ++value) {
+    if (value != values.begin()) Char(' ');
+    Int(*value);
+  }
+  return *this;
+}
+
+LineWriter& LineWriter::LeftAligned(long long value, int columns) {
+  std::size_t width = static_cast<std::size_t>(columns);
+  char* first = Room(kMaxDecimalLength + width);
+  out_ = WriteDecimal(first, value);
+  while (out_ < first + width) *out_++ = ' ';
+  return *this;
+}
+
+LineWriter& LineWriter::Hex8(unsigned long value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::size_t length = 8;
+  for (unsigned long rest = value >> 32; rest != 0; rest >>= 4) ++length;
+  char* end = Room(length) + length;
+  for (std::size_t i = 0; i < length; ++i, value >>= 4) {
+    *--end = kDigits[value % 16];
+  }
+  out_ += length;
+  return *this;
 }
 
 }  // namespace plancopy

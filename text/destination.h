@@ -3,14 +3,18 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "text/page.h"
 
 namespace plancopy {
 
+class LineWriter;
+
 // Wraps the stream the run opened for the destination; the run closes it,
-// after Flush. Lines are formatted into a large buffer of its own and handed
+// after Flush. Lines are written into a large buffer of its own and handed
 // to the stream in big pieces. A write that fails does not stop the
 // conversion: the first failure's reason is kept, and the run checks once,
 // at the end.
@@ -23,8 +27,9 @@ class Destination {
   // Writes `text` as it is.
   void Put(const char* text);
 
-  // Writes one template with its values, as printf does.
-  __attribute__((format(printf, 2, 3))) void Print(const char* format, ...);
+  // Writes a line piece by piece:
+  //   destination.Line().Text("P ").Int(x).Text(" ").Int(y).End();
+  LineWriter Line();
 
   // Hands everything held to the stream. Returns the system's error number
   // of the first failed write, 0 when none failed.
@@ -38,8 +43,17 @@ class Destination {
   long long size() const { return size_; }
 
  private:
+  friend class LineWriter;
+
+  // Room for `count` more bytes at the end of the buffer: it is emptied
+  // first when they do not fit, and grows for a piece larger than itself.
+  char* Room(std::size_t count) {
+    if (count > buffer_.size() - used_) MakeRoom(count);
+    return buffer_.data() + used_;
+  }
+  void MakeRoom(std::size_t count);
+  void Advance(std::size_t count);
   void Check(bool written);
-  void Write(const char* bytes, std::size_t count);
 
   std::FILE* stream_;
   std::vector<char> buffer_;
@@ -48,5 +62,71 @@ class Destination {
   long long size_ = 0;
   PageExtent page_;
 };
+
+// The pieces of one line, each written as printf writes the conversion
+// named beside it. They go straight into the destination's buffer, into
+// room reserved for a whole line, and count as written when the writer
+// goes (at the end of the statement that made it).
+class LineWriter {
+ public:
+  explicit LineWriter(Destination& destination)
+      : destination_(destination),
+        start_(destination.Room(kLineRoom)),
+        out_(start_),
+        end_(start_ + kLineRoom) {}
+  ~LineWriter() {
+    destination_.Advance(static_cast<std::size_t>(out_ - start_));
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  LineWriter& Text(const char* text) {  // %s
+    std::size_t length = std::strlen(text);
+    std::memcpy(Room(length), text, length);
+    out_ += length;
+    return *this;
+  }
+  LineWriter& Char(char c) {  // %c
+    *Room(1) = c;
+    ++out_;
+    return *this;
+  }
+  LineWriter& Int(long long value) {  // %d, %ld
+    out_ = WriteDecimal(Room(kMaxDecimalLength), value);
+    return *this;
+  }
+  // The numbers with one blank between each two: "%d %d %d".
+  LineWriter& Ints(std::initializer_list<long long> values);
+  // Padded with blanks after it to `columns` characters: %-3d, %-4d.
+  LineWriter& LeftAligned(long long value, int columns);
+  // At least eight digits, zeros in front: %8.8lX.
+  LineWriter& Hex8(unsigned long value);
+  // The line's end, "\n".
+  void End() { Char('\n'); }
+
+ private:
+  // Room for the numbers and words of any line the converters write; only
+  // long texts need more.
+  static constexpr std::size_t kLineRoom = 512;
+  // Any long long in decimal, its sign included.
+  static constexpr std::size_t kMaxDecimalLength = 20;
+
+  static char* WriteDecimal(char* out, long long value);
+
+  // Where `count` more bytes go; only a piece longer than the room
+  // reserved for the line takes the slow way.
+  char* Room(std::size_t count) {
+    if (count > static_cast<std::size_t>(end_ - out_)) ReserveMore(count);
+    return out_;
+  }
+  void ReserveMore(std::size_t count);
+
+  Destination& destination_;
+  char* start_;  // of the bytes not yet counted as written
+  char* out_;
+  char* end_;  // of the room reserved
+};
+
+inline LineWriter Destination::Line() { return LineWriter(*this); }
 
 }  // namespace plancopy

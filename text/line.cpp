@@ -22,31 +22,6 @@ bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
 
 }  // namespace
 
-#ifdef PLANCOPY_PLAIN_PRIMITIVES
-
-LineReader::LineReader(std::FILE* stream) : stream_(stream) {}
-
-char* LineReader::ReadPiece(char* line, int size) {
-  if (Stopped()) return nullptr;
-  if (atStart_) return ReadFirstPiece(line, size);
-  if (std::fgets(line, size, stream_) != nullptr) return line;
-  if (std::ferror(stream_)) return Fail(LastError());
-  return nullptr;
-}
-
-// fgets tells no length: the piece is taken to end at its first zero byte,
-// as far as any of its readers look.
-const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
-  if (buffer_.size() < room + 1) buffer_.resize(room + 1);
-  if (ReadPiece(buffer_.data(), static_cast<int>(room + 1)) == nullptr) {
-    return nullptr;
-  }
-  *length = std::max<std::size_t>(std::strlen(buffer_.data()), 1);
-  return buffer_.data();
-}
-
-#else
-
 constexpr std::size_t kReadAhead = 1 << 16;
 
 LineReader::LineReader(std::FILE* stream)
@@ -64,8 +39,6 @@ const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
   if (atStart_) SkipBufferedByteOrderMark();
   return NextBufferedPiece(room, length);
 }
-
-#endif
 
 void LineReader::Rewind() {
   std::rewind(stream_);
@@ -143,35 +116,6 @@ void LineReader::SkipBufferedByteOrderMark() {
   }
 }
 
-// Byte by byte up to the first that differs from the mark, so that nothing
-// has to be pushed back: the bytes read are the line's unless they were the
-// whole mark. A pipe reads as a file does.
-int LineReader::TakeByteOrderMark(char* line, int room) {
-  int read = 0;
-  for (unsigned char markByte : kByteOrderMark) {
-    if (read == room) return read;
-    int c = std::getc(stream_);
-    if (c == EOF) return read;
-    line[read++] = static_cast<char>(c);
-    if (c != markByte) return read;
-  }
-  return 0;
-}
-
-char* LineReader::ReadFirstPiece(char* line, int size) {
-  atStart_ = false;
-  int held = TakeByteOrderMark(line, size - 1);
-  if (std::ferror(stream_)) return Fail(LastError());
-  bool pieceEnded = held > 0 && (line[held - 1] == '\n' || held == size - 1);
-  if (!pieceEnded) {
-    if (std::fgets(line + held, size - held, stream_) != nullptr) return line;
-    if (std::ferror(stream_)) return Fail(LastError());
-    if (held == 0) return nullptr;  // an empty file, or only the mark
-  }
-  line[held] = '\0';
-  return line;
-}
-
 // Keeps the reason and stops every reader sharing the failure.
 char* LineReader::Fail(int error) {
   error_ = error;
@@ -189,19 +133,11 @@ const char* NextSignificantPiece(LineReader& input, std::size_t room,
 }
 
 char* GetLine(LineReader& input, char* line, int size) {
-#ifdef PLANCOPY_PLAIN_PRIMITIVES
-  // fgets reads into the line itself, bytes after a zero byte included.
-  while (input.ReadPiece(line, size) != nullptr) {
-    if (IsSignificant(line)) return line;
-  }
-  return nullptr;
-#else
   std::size_t length = 0;
   const char* piece =
       NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
   if (piece == nullptr) return nullptr;
   return CopyPiece(line, piece, length);
-#endif
 }
 
 char* CopyPiece(char* line, const char* piece, std::size_t length) {

@@ -25,8 +25,6 @@ class LineReader {
   // Makes this reader stop with the others that share `failure`.
   void ShareFailure(ReadFailure& failure) { shared_ = &failure; }
 
-  // True once a read of this stream has failed (not merely ended).
-  bool Failed() const { return error_ != 0; }
   // The system's error number of that failed read, 0 when none failed.
   int Error() const { return error_; }
   // True once a read of this stream, or of one sharing its failure, failed.
@@ -47,8 +45,6 @@ class LineReader {
   void Rewind();
 
  private:
-  int TakeByteOrderMark(char* line, int room);
-  char* ReadFirstPiece(char* line, int size);
   const char* NextBufferedPiece(std::size_t room, std::size_t* length);
   bool ReadMoreBehind();
   bool Refill();
@@ -61,7 +57,7 @@ class LineReader {
   int error_ = 0;
   bool atStart_ = true;
   // Read ahead in large pieces; the lines are cut out of it. It grows for a
-  // piece larger than itself. (Built plain, it is where NextPiece reads.)
+  // piece larger than itself.
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   int pendingError_ = 0;  // of a read that failed after handing some bytes

@@ -1,8 +1,7 @@
 #include "text/page.h"
 
 #include <algorithm>
-
-#include "text/format.h"
+#include <string>
 
 namespace plancopy {
 
@@ -28,11 +27,18 @@ PageSize PageFor(const PageExtent& extent) {
   return {"User", width, height};
 }
 
+// The name left-aligned in four columns, the width and the height
+// right-aligned in ten.
 std::string PageLine(const PageSize& page) {
-  char line[kPageLineLength + 1];
-  FormatFields(line, sizeof line, "$Descr %-4s %10lld %10lld\n", page.name,
-               page.width, page.height);
-  return line;
+  std::string line = "$Descr ";
+  line += page.name;
+  if (line.size() < 11) line.resize(11, ' ');
+  for (long long size : {page.width, page.height}) {
+    std::string digits = std::to_string(size);
+    line.append(digits.size() < 11 ? 11 - digits.size() : 1, ' ');
+    line += digits;
+  }
+  return line + "\n";
 }
 
 PageSize FirstPage() { return kStandardPages[0]; }
