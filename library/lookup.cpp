@@ -4,16 +4,16 @@
 
 namespace plancopy {
 
-bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
-                  int* height, const char* name) {
+SizeAnswer ReturnDimCmp(SizeLookup& lookup, int* width, int* height,
+                        const char* name) {
   std::string key = std::string("'") + name + "'";
   ComponentSize size;
   const LineReader& library = lookup.Library();
   bool found = !library.Stopped() && lookup.FindSize(key.c_str(), &size);
   *width = size.width;
   *height = size.height;
-  if (!found && !library.Stopped()) messages.MissingComponent(name);
-  return found;
+  if (found) return SizeAnswer::Found;
+  return library.Stopped() ? SizeAnswer::NotAsked : SizeAnswer::Missing;
 }
 
 }  // namespace plancopy

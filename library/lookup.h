@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "text/line_reader.h"
-#include "text/messages.h"
 
 namespace plancopy {
 
@@ -39,12 +38,17 @@ using SizeLookupMaker = std::unique_ptr<SizeLookup> (*)(std::FILE* library);
 // remembers every name it passes.
 std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library);
 
-// Looks `name` up and sets *width and *height to its sizes. Returns false,
-// after the warning on `messages`, when the name or its size line is
-// missing; both sizes are 0 unless a size line was read. Once a read of the
-// run has failed it looks nothing up and warns of nothing: the library may
-// well hold the name.
-bool ReturnDimCmp(SizeLookup& lookup, Messages& messages, int* width,
-                  int* height, const char* name);
+// What a lookup came to.
+enum class SizeAnswer {
+  Found,
+  Missing,   // the library lacks the name or its size line
+  NotAsked,  // a read of the run had failed: the library may hold it
+};
+
+// Looks `name` up and sets *width and *height to its sizes; both are 0
+// unless a size line was read. Once a read of the run has failed it looks
+// nothing up.
+SizeAnswer ReturnDimCmp(SizeLookup& lookup, int* width, int* height,
+                        const char* name);
 
 }  // namespace plancopy

@@ -112,7 +112,9 @@ void ReadBlockLines(Part& part, LineReader& source, char* line) {
 bool ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages,
                  ComponentSize* size) {
   int width, height;
-  if (!ReturnDimCmp(lookup, messages, &width, &height, part.name)) return false;
+  SizeAnswer answer = ReturnDimCmp(lookup, &width, &height, part.name);
+  if (answer == SizeAnswer::Missing) messages.MissingComponent(part.name);
+  if (answer != SizeAnswer::Found) return false;
   int alongX = part.quarterTurn ? height : width;
   int alongY = part.quarterTurn ? width : height;
   part.x = ClampToInt(static_cast<long long>(part.x) + alongX / 2);

@@ -12,6 +12,7 @@
 
 #include "library/lookup.h"
 #include "model/rescan_lookup.h"
+#include "text/messages.h"
 #include "random.h"
 
 namespace plancopy {
@@ -141,8 +142,10 @@ std::vector<Answer> AskAll(const std::vector<std::string>& names,
     Messages messages(warnings);
     for (const std::string& name : names) {
       Answer answer;
-      answer.found = ReturnDimCmp(*lookup, messages, &answer.width,
-                                  &answer.height, name.c_str());
+      SizeAnswer found =
+          ReturnDimCmp(*lookup, &answer.width, &answer.height, name.c_str());
+      if (found == SizeAnswer::Missing) messages.MissingComponent(name.c_str());
+      answer.found = found == SizeAnswer::Found;
       answers.push_back(answer);
     }
   }
