@@ -118,6 +118,18 @@ int RewritePageLine(const Destination& destination, std::FILE* file) {
   return written < 0 ? LastError() : EIO;
 }
 
+// Hands the converted drawing to its stream and, for today's editor,
+// writes its page over the first page line, unless `rewritable` says the
+// file cannot be. Returns 0, or the error number of the first failure.
+int EndWriting(Destination& writer, std::FILE* stream,
+               const RunSettings& settings, bool rewritable = true) {
+  int error = writer.Flush();
+  if (error == 0 && settings.modern && rewritable) {
+    error = RewritePageLine(writer, stream);
+  }
+  return error;
+}
+
 // Writes the header and converts every record, collecting what the drawing
 // places in `symbols` when given. The two readers stop together at the
 // first read that fails, so that no record and no lookup follows it.
@@ -298,27 +310,23 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   if (!OpenInput(names.library, messages, &library)) return -1;
   Inputs inputs{source.status, library.status};
   std::unique_ptr<SymbolCache> symbols;
-  const char* cacheRefusal = nullptr;
   if (settings.modern) {
     symbols = std::make_unique<SymbolCache>(names.destination);
-    cacheRefusal = RefusalOf(symbols->fileName(), inputs, names.destination);
   }
-  // A destination that cannot be written is told first, as ever; the
-  // library's refusal comes before the destination is opened, since opening
-  // one written in place empties it.
-  bool destinationRefused = RefusalOf(names.destination, inputs, "") != nullptr;
-  if (cacheRefusal != nullptr && !destinationRefused) {
-    messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
-                       cacheRefusal);
+  // The destination's refusal is told first, then its library's, both
+  // before anything is opened: opening one written in place empties it.
+  const std::string* refused = &names.destination;
+  const char* refusal = RefusalOf(names.destination, inputs, "");
+  if (refusal == nullptr && symbols) {
+    refused = &symbols->fileName();
+    refusal = RefusalOf(*refused, inputs, names.destination);
+  }
+  if (refusal != nullptr) {
+    messages.AboutFile(refused->c_str(), "impossible a creer", refusal);
     return -1;
   }
   DestinationFile destination;
   if (!OpenOutput(destination, names.destination, inputs, messages)) {
-    return -1;
-  }
-  if (cacheRefusal != nullptr) {
-    messages.AboutFile(symbols->fileName().c_str(), "impossible a creer",
-                       cacheRefusal);
     return -1;
   }
   OpenFiles files{source.stream,         library.stream,
@@ -331,9 +339,7 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
     sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
   Outcome outcome = ConvertRecords(files, writer, messages, settings,
                                    symbols.get(), sheetCaches.get());
-  outcome.writeError = writer.Flush();
-  if (settings.modern && outcome.writeError == 0)
-    outcome.writeError = RewritePageLine(writer, files.destination);
+  outcome.writeError = EndWriting(writer, files.destination, settings);
   int closeError = destination.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   DestinationFile cache;
@@ -569,12 +575,9 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Destination writer(names.destination);
   Outcome outcome = ConvertRecords(names, writer, messages, design.settings,
                                    symbols.get(), sheetCaches.get());
-  outcome.writeError = writer.Flush();
   // A device is written as a single run writes it, unable to rewrite.
-  if (design.settings.modern && outcome.writeError == 0 &&
-      !files->drawing.WritesADevice()) {
-    outcome.writeError = RewritePageLine(writer, names.destination);
-  }
+  outcome.writeError = EndWriting(writer, names.destination, design.settings,
+                                  !files->drawing.WritesADevice());
   int closeError = files->drawing.Close();
   if (outcome.writeError == 0) outcome.writeError = closeError;
   if (outcome.writeError == 0 && MustSet(design)) {
@@ -727,9 +730,7 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   }
   Outcome outcome = ConvertRecords(files, destination, messages, settings,
                                    symbols, sheetCaches.get());
-  outcome.writeError = destination.Flush();
-  if (settings.modern && outcome.writeError == 0)
-    outcome.writeError = RewritePageLine(destination, files.destination);
+  outcome.writeError = EndWriting(destination, files.destination, settings);
   int closeError = CloseWritten(files.destination, false);
   if (outcome.writeError == 0) outcome.writeError = closeError;
   std::fclose(files.source);
