@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::FILE* source = std::fopen(sourceName.c_str(), "rb");
   std::FILE* library = std::fopen(libraryName.c_str(), "rb");
   if (source == nullptr || library == nullptr) return Fail("cannot read");
-  plancopy::Inputs inputs{};
+  plancopy::InputFiles inputs{};
   fstat(fileno(source), &inputs.source);
   fstat(fileno(library), &inputs.library);
 

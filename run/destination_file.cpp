@@ -149,7 +149,8 @@ bool IsSameFile(const struct stat& first, const struct stat& second) {
 
 // Why the destination is refused when it is, through any link, the same
 // regular file as an input; nullptr when it is not.
-const char* SameFileAsAnInput(const std::string& name, const Inputs& inputs) {
+const char* SameFileAsAnInput(const std::string& name,
+                              const InputFiles& inputs) {
   struct stat status;
   if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return nullptr;
@@ -238,7 +239,7 @@ std::string TargetIdentity(const std::string& name) {
   return "in " + IdentityOf(status) + " " + target.name;
 }
 
-const char* RefusalOf(const std::string& name, const Inputs& inputs,
+const char* RefusalOf(const std::string& name, const InputFiles& inputs,
                       const std::string& other) {
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
@@ -269,7 +270,8 @@ const char* RefusalOf(const std::string& name, const Inputs& inputs,
   return nullptr;
 }
 
-const char* DestinationFile::Open(const std::string& name, const Inputs& inputs,
+const char* DestinationFile::Open(const std::string& name,
+                                  const InputFiles& inputs,
                                   bool inPlaceAtTheEnd) {
   inPlaceAtTheEnd_ = inPlaceAtTheEnd;
   const char* input = SameFileAsAnInput(name, inputs);

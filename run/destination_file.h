@@ -12,7 +12,7 @@ namespace plancopy {
 
 // The inputs of a run, as the system describes them: the destination must
 // be neither.
-struct Inputs {
+struct InputFiles {
   struct stat source;
   struct stat library;
   // The other drawings of a design converted in one run; none for one
@@ -42,7 +42,7 @@ class DestinationFile {
   // `inPlaceAtTheEnd`, a destination to be written in place is written
   // there only by Replace, from a new file in the temporary folder: so that
   // runs of several drawings touch no file before all are finished.
-  const char* Open(const std::string& name, const Inputs& inputs,
+  const char* Open(const std::string& name, const InputFiles& inputs,
                    bool inPlaceAtTheEnd = false);
 
   std::FILE* stream() const { return stream_; }
@@ -99,7 +99,7 @@ class DestinationFile {
 // anything: it is an input or the output `other` (when one is given)
 // through some link, or the system would refuse it (a folder, a folder
 // that does not exist or cannot be written). nullptr when it can be tried.
-const char* RefusalOf(const std::string& name, const Inputs& inputs,
+const char* RefusalOf(const std::string& name, const InputFiles& inputs,
                       const std::string& other);
 
 // What `name` ends at, through its links, as a text that two names share

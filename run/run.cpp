@@ -31,29 +31,30 @@ namespace plancopy {
 namespace {
 
 // An input file of the run, closed when it goes out of scope.
-struct Input {
+struct OpenedInput {
   std::FILE* stream = nullptr;
   struct stat status;
 
-  Input() = default;
-  ~Input() {
+  OpenedInput() = default;
+  ~OpenedInput() {
     if (stream != nullptr) std::fclose(stream);
   }
-  Input(const Input&) = delete;
-  Input& operator=(const Input&) = delete;
+  OpenedInput(const OpenedInput&) = delete;
+  OpenedInput& operator=(const OpenedInput&) = delete;
 };
 
 // Opens an input; returns 0, or the reason it cannot be read. A directory
 // opens for reading here and then fails at its first read; it must not pass
 // for an empty file.
-int OpenForReading(const std::string& name, Input* input) {
+int OpenForReading(const std::string& name, OpenedInput* input) {
   input->stream = std::fopen(name.c_str(), "r");
   if (input->stream == nullptr) return errno;
   if (fstat(fileno(input->stream), &input->status) != 0) return errno;
   return S_ISDIR(input->status.st_mode) ? EISDIR : 0;
 }
 
-bool OpenInput(const std::string& name, Messages& messages, Input* input) {
+bool OpenInput(const std::string& name, Messages& messages,
+               OpenedInput* input) {
   int error = OpenForReading(name, input);
   if (error == 0) return true;
   messages.AboutFile(name.c_str(), "non trouve", std::strerror(error));
@@ -174,7 +175,7 @@ void ReportFailures(const Outcome& outcome, const OpenFiles& files,
 }
 
 bool OpenOutput(DestinationFile& file, const std::string& name,
-                const Inputs& inputs, Messages& messages,
+                const InputFiles& inputs, Messages& messages,
                 bool inPlaceAtTheEnd = false) {
   const char* refusal = file.Open(name, inputs, inPlaceAtTheEnd);
   if (refusal == nullptr) return true;
@@ -193,7 +194,7 @@ struct LibraryWrite {
 // conversion gets here; a library to be written in place is written there
 // only once the drawing is in place.
 LibraryWrite WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
-                          const Inputs& inputs) {
+                          const InputFiles& inputs) {
   LibraryWrite result;
   result.reason = file.Open(symbols.fileName(), inputs, true);
   if (result.reason != nullptr) {
@@ -305,10 +306,10 @@ bool PlaceAll(const std::vector<PlacedPair>& pairs, PlacementFailure* failure,
 // just before the destination does. Returns the status.
 int ConvertNamedFiles(const FileNames& names, Messages& messages,
                       const RunSettings& settings) {
-  Input source, library;
+  OpenedInput source, library;
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;
-  Inputs inputs{source.status, library.status};
+  InputFiles inputs{source.status, library.status};
   std::unique_ptr<SymbolCache> symbols;
   if (settings.modern) {
     symbols = std::make_unique<SymbolCache>(names.destination);
@@ -420,7 +421,7 @@ bool IsReadableTwice(const std::string& name, Messages& messages) {
 bool ReadSheetTexts(const std::string& sourceName, const RunSettings& settings,
                     Messages& messages, std::vector<std::string>* texts) {
   if (!IsReadableTwice(sourceName, messages)) return false;
-  Input source;
+  OpenedInput source;
   if (!OpenInput(sourceName, messages, &source)) return false;
   Nowhere nowhere;
   if (nowhere.reading == nullptr || nowhere.writing == nullptr) {
@@ -505,7 +506,7 @@ struct Design {
   const RunSettings& settings;
   Messages& messages;
   const std::string& libraryName;
-  Inputs inputs;
+  InputFiles inputs;
   // The symbol libraries of the drawings converted so far, by their names,
   // each until the last drawing whose sheets name it is converted: a long
   // chain of sheets would otherwise hold every level's library at once.
@@ -550,7 +551,7 @@ bool MustSet(const Design& design) {
 bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Messages& messages = design.messages;
   messages.Line(Messages::Shown(planned.source).c_str());
-  Input source, library;
+  OpenedInput source, library;
   if (!OpenInput(planned.source, messages, &source)) return false;
   if (!OpenInput(design.libraryName, messages, &library)) return false;
   auto files = std::make_unique<DesignFiles>();
@@ -667,7 +668,7 @@ int ConvertDesign(const FileNames& names, Messages& messages,
                   const RunSettings& settings) {
   if (!IsReadableTwice(names.source, messages)) return -1;
   if (!IsReadableTwice(names.library, messages)) return -1;
-  Input source, library;
+  OpenedInput source, library;
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;
   std::vector<PlannedDrawing> drawings;
@@ -689,7 +690,7 @@ int ConvertDesign(const FileNames& names, Messages& messages,
   Design design{settings,
                 messages,
                 names.library,
-                Inputs{source.status, library.status, &statuses},
+                InputFiles{source.status, library.status, &statuses},
                 {},
                 {},
                 {}};

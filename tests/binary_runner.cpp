@@ -295,13 +295,14 @@ void SaveFixture(const std::string& source, const std::string& library) {
 
 }  // namespace
 
-Conversion Convert(const std::string& source, const std::string& library) {
+ConvertedDrawing Convert(const std::string& source,
+                         const std::string& library) {
   SaveFixture(source, library);
   ScratchDir dir;
   dir.Write("a.aex", source);
   dir.Write("c.src", library);
   RunResult run = RunPlancopy(dir, {"a", "b", "c"});
-  Conversion conversion;
+  ConvertedDrawing conversion;
   conversion.status = run.status;
   conversion.output = StripPrefix(run.output, kBanner);
   conversion.destination = StripPrefix(dir.Read("b.sch"), kHeader);
@@ -311,7 +312,7 @@ Conversion Convert(const std::string& source, const std::string& library) {
 void ExpectConversion(const std::string& source, const std::string& library,
                       const std::string& output,
                       const std::string& destination) {
-  Conversion run = Convert(source, library);
+  ConvertedDrawing run = Convert(source, library);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, output);
   EXPECT_EQ(run.destination, destination);

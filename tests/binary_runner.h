@@ -110,7 +110,7 @@ class BackgroundRun {
   int input_ = -1;
 };
 
-struct Conversion {
+struct ConvertedDrawing {
   int status = -1;
   std::string output;       // standard output after the banner
   std::string destination;  // the destination after its four header lines
@@ -119,7 +119,8 @@ struct Conversion {
 // Converts `source` with `library` ("a b c" in a fresh folder) and returns
 // what was printed and written, with the fixed banner and header checked
 // and removed.
-Conversion Convert(const std::string& source, const std::string& library = "");
+ConvertedDrawing Convert(const std::string& source,
+                         const std::string& library = "");
 
 // Converts `source` with `library` and expects a completed run that prints
 // exactly `output` after the banner and writes `destination` after the

@@ -154,8 +154,7 @@ TEST(Design, SheetsThatAreNotConvertedAreToldAndPassedOver) {
        "tree/clock.aex: No such file or directory, named by a sheet of "
        "tree/TOP.AEX",
        "1 drawing converted, 1 sheet whose drawing is missing"},
-      {"a missing drawing whose name holds a terminal command",
-       "clock\x1b[2J",
+      {"a missing drawing whose name holds a terminal command", "clock\x1b[2J",
        "tree/clock?[2J.aex: No such file or directory, named by a sheet of "
        "tree/TOP.AEX",
        "1 drawing converted, 1 sheet whose drawing is missing"},

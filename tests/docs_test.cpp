@@ -199,7 +199,7 @@ TEST(Guide, EveryBlockBelongsToAnExample) {
 // as the guide is edited.
 void CheckConversion(const ConversionExample& example) {
   SCOPED_TRACE("docs/guide.md:" + std::to_string(example.line));
-  Conversion run = Convert(example.drawing, example.library);
+  ConvertedDrawing run = Convert(example.drawing, example.library);
   EXPECT_EQ(run.status, 0);
   if (example.hasDestination) {
     bool whole = example.destination.rfind(kHeader, 0) == 0;

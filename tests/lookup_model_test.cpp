@@ -12,8 +12,8 @@
 
 #include "library/lookup.h"
 #include "model/rescan_lookup.h"
-#include "text/messages.h"
 #include "random.h"
+#include "text/messages.h"
 
 namespace plancopy {
 namespace {

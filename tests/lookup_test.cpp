@@ -34,7 +34,7 @@ struct LookupCase {
 
 const std::vector<LookupCase>& LookupCases();
 std::string LookupSource(const LookupCase& test);
-Conversion ExpectedLookupConversion(const LookupCase& test);
+ConvertedDrawing ExpectedLookupConversion(const LookupCase& test);
 
 }  // namespace lookup_table
 
@@ -219,8 +219,8 @@ std::string LookupSource(const LookupCase& test) {
 
 // What the run prints and writes: "P" and, for a failed lookup, its
 // warning; a record whose position is half of each size found.
-Conversion ExpectedLookupConversion(const LookupCase& test) {
-  Conversion expected;
+ConvertedDrawing ExpectedLookupConversion(const LookupCase& test) {
+  ConvertedDrawing expected;
   expected.status = 0;
   for (const Lookup& lookup : test.lookups) {
     expected.output += "P";
@@ -249,8 +249,9 @@ using lookup_table::LookupCase;
 TEST(Lookup, FindsTheSizeOfEachCaseOfTheTable) {
   for (const LookupCase& test : lookup_table::LookupCases()) {
     SCOPED_TRACE(test.name);
-    Conversion run = Convert(lookup_table::LookupSource(test), test.library);
-    Conversion expected = lookup_table::ExpectedLookupConversion(test);
+    ConvertedDrawing run =
+        Convert(lookup_table::LookupSource(test), test.library);
+    ConvertedDrawing expected = lookup_table::ExpectedLookupConversion(test);
     EXPECT_EQ(run.status, expected.status);
     EXPECT_EQ(run.output, expected.output);
     EXPECT_EQ(run.destination, expected.destination);
@@ -261,7 +262,7 @@ TEST(Lookup, FindsTheSizeOfEachCaseOfTheTable) {
 // writes.
 TEST(Lookup, ExpectedRecordOfOneLookupIsWrittenOut) {
   LookupCase test = {"", "'CAP NP'\n4 2\n", {{"CAP NP", true, 400, 200}}};
-  Conversion expected = lookup_table::ExpectedLookupConversion(test);
+  ConvertedDrawing expected = lookup_table::ExpectedLookupConversion(test);
   EXPECT_EQ(lookup_table::LookupSource(test), "PART(0, 0, '0', 'CAP NP'\n)\n");
   EXPECT_EQ(expected.output, "P");
   EXPECT_EQ(expected.destination,
@@ -274,7 +275,8 @@ TEST(Lookup, ExpectedRecordOfOneLookupIsWrittenOut) {
             "    1 200 100\n"
             "    1 0 0 -1\n"
             "$EndComp\n");
-  Conversion run = Convert(lookup_table::LookupSource(test), test.library);
+  ConvertedDrawing run =
+      Convert(lookup_table::LookupSource(test), test.library);
   EXPECT_EQ(run.output, expected.output);
   EXPECT_EQ(run.destination, expected.destination);
 }

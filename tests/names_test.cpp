@@ -56,7 +56,7 @@ const char* const kNamesLibrary = R"('Q"1'
 )";
 
 TEST(DefaultOutput, WritesEveryNameAndTextAsRead) {
-  Conversion run = Convert(kNamesDrawing, kNamesLibrary);
+  ConvertedDrawing run = Convert(kNamesDrawing, kNamesLibrary);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.destination, R"($Comp
 L Q"1 U"5
