@@ -34,7 +34,10 @@ char* LineReader::ReadPiece(char* line, int size) {
   return CopyPiece(line, piece, length);
 }
 
-const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
+// The first piece, a piece that crosses the end of what was read ahead,
+// and every read once the reader has stopped.
+const char* LineReader::NextPieceFromStream(std::size_t room,
+                                            std::size_t* length) {
   if (Stopped()) return nullptr;
   if (atStart_) SkipBufferedByteOrderMark();
   return NextBufferedPiece(room, length);
