@@ -58,6 +58,11 @@ class LineReader {
     return NextPieceFromStream(room, length);
   }
 
+  // Passes over the pieces NextPiece(room, ...) would read next while they
+  // lie whole in the read-ahead and do not start with `first`: they are
+  // not cut out one by one. The reads after it go on as if each had been.
+  void PassOverPiecesNotStartingWith(char first, std::size_t room);
+
   // Reads the stream again from its start, byte order mark included.
   void Rewind();
 
