@@ -60,14 +60,17 @@ class IndexedLookup : public SizeLookup {
 // read ends it too (the reader keeps it for the run's report).
 bool IndexedLookup::ScanOneLine() {
   if (scanEnded_) return false;
+  // With no name waiting, only a name line tells something: most lines are
+  // passed over on their first character, uncopied.
+  if (!index_.HasWaiting()) {
+    library_.PassOverPiecesNotStartingWith('\'', kLineSize - 1);
+  }
   std::size_t length = 0;
   const char* piece = NextSignificantPiece(library_, kLineSize - 1, &length);
   if (piece == nullptr) {
     scanEnded_ = true;
     return false;
   }
-  // With no name waiting, only a name line tells something: most lines are
-  // passed over on their first character, uncopied.
   if (piece[0] != '\'' && !index_.HasWaiting()) return true;
   char line[kLineSize];
   CopyPiece(line, piece, length);

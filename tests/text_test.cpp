@@ -135,6 +135,45 @@ TEST(GetLine, CutsThePiecesFgetsCutsWhereverTheyLie) {
   EXPECT_EQ(AllLines(content), expected);
 }
 
+// Passing over the pieces that do not start with a quote, at random points
+// between reads, loses no piece that does and cuts every later piece where
+// fgets cuts it: pieces of long lines, and lines across the read-ahead's end.
+TEST(LineReader, PassesOverPiecesAsIfEachHadBeenRead) {
+  Random random(11);
+  std::string content = "\xEF\xBB\xBF'first\n";
+  while (content.size() < (1 << 18)) {
+    const int length = random.OneIn(8) ? random.Below(3000) : random.Below(30);
+    for (int i = 0; i < length; ++i) content += random.PickChar("a'Z \r");
+    content += '\n';
+  }
+  TempFile ours(content), theirs(content);
+  ASSERT_NE(ours.get(), nullptr);
+  ASSERT_NE(theirs.get(), nullptr);
+  Lines expected;
+  for (char piece[kLineSize];
+       std::fgets(piece, sizeof piece, theirs.get()) != nullptr;) {
+    expected.emplace_back(piece);
+  }
+  expected.front().erase(0, 3);  // the byte order mark
+  LineReader reader(ours.get());
+  std::size_t next = 0;  // in expected
+  std::size_t length = 0;
+  for (const char* piece;; ++next) {
+    const bool passOver = random.OneIn(2);
+    if (passOver) reader.PassOverPiecesNotStartingWith('\'', kLineSize - 1);
+    if ((piece = reader.NextPiece(kLineSize - 1, &length)) == nullptr) break;
+    const std::string got(piece, length);
+    // The pieces passed over are the ones skipped here.
+    while (passOver && next < expected.size() && expected[next] != got &&
+           expected[next][0] != '\'') {
+      ++next;
+    }
+    ASSERT_LT(next, expected.size());
+    ASSERT_EQ(got, expected[next]) << "piece " << next;
+  }
+  EXPECT_EQ(next, expected.size());
+}
+
 // Pieces of any size, larger than the read-ahead too, end where fgets ends
 // them.
 TEST(ReadPiece, CutsWhereFgetsCutsAtAnySize) {

@@ -48,7 +48,9 @@ void LineWriter::ReserveMore(std::size_t count) {
   end_ = start_ + room;
 }
 
-// Two digits at a time: half the divisions (bench/README.md).
+// Two digits at a time (half the divisions), from the last one back into
+// a buffer of the longest length; then one copy of a fixed size, which the
+// room reserved for any decimal holds, takes the place of counting digits.
 char* LineWriter::WriteDecimal(char* out, long long value) {
   static constexpr char kDigitPairs[] =
       "0001020304050607080910111213141516171819"
@@ -58,25 +60,24 @@ char* LineWriter::WriteDecimal(char* out, long long value) {
       "8081828384858687888990919293949596979899";
   // The magnitude of LLONG_MIN fits no long long.
   unsigned long long magnitude = static_cast<unsigned long long>(value);
-  if (value < 0) {
-    magnitude = 0 - magnitude;
-    *out++ = '-';
-  }
-  std::size_t length = 1;
-  for (unsigned long long power = 10; length < 20 && magnitude >= power;
-       power *= 10) {
-    ++length;
-  }
-  char* end = out + length;
+  if (value < 0) magnitude = 0 - magnitude;
+  // The number ends halfway, so that the copy never reads past the end.
+  char digits[2 * kMaxDecimalLength] = {};
+  char* const last = digits + kMaxDecimalLength;
+  char* first = last;
   for (; magnitude >= 100; magnitude /= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs + 2 * (magnitude % 100), 2);
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * (magnitude % 100), 2);
   }
   if (magnitude >= 10) {
-    std::memcpy(end - 2, kDigitPairs + 2 * magnitude, 2);
+    first -= 2;
+    std::memcpy(first, kDigitPairs + 2 * magnitude, 2);
   } else {
-    end[-1] = static_cast<char>('0' + magnitude);
+    *--first = static_cast<char>('0' + magnitude);
   }
+  if (value < 0) *--first = '-';
+  const auto length = static_cast<std::size_t>(last - first);
+  std::memcpy(out, first, kMaxDecimalLength);
   return out + length;
 }
 

@@ -13,7 +13,7 @@ namespace plancopy {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -51,6 +51,20 @@ bool ShortDecimalValue(std::uint64_t digits, int count, int afterPoint,
   return true;
 }
 
+// Adds the digits at *position to *digits, advancing past them; returns
+// how many there were. Past 19 the sum may wrap, and the caller gives up.
+int AddDigits(const char** position, std::uint64_t* digits) {
+  const char* first = *position;
+  const char* last = first;
+  std::uint64_t sum = *digits;
+  for (; IsDigit(*last); ++last) {
+    sum = sum * 10 + static_cast<std::uint64_t>(*last - '0');
+  }
+  *digits = sum;
+  *position = last;
+  return static_cast<int>(last - first);
+}
+
 // Reads a short decimal of the form [+-]digits[.digits], [+-]digits. or
 // [+-].digits that the C library ends where this does, and advances *cursor
 // past it. Returns false, leaving *cursor, for any other text.
@@ -59,15 +73,12 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
   std::uint64_t digits = 0;
-  int count = 0, afterPoint = 0;
-  for (; IsDigit(*position) && count < 20; ++position, ++count) {
-    digits = digits * 10 + static_cast<std::uint64_t>(*position - '0');
-  }
+  int count = AddDigits(&position, &digits);
+  int afterPoint = 0;
   if (*position == '.') {
-    for (++position; IsDigit(*position) && count < 20;
-         ++position, ++afterPoint, ++count) {
-      digits = digits * 10 + static_cast<std::uint64_t>(*position - '0');
-    }
+    ++position;
+    afterPoint = AddDigits(&position, &digits);
+    count += afterPoint;
   }
   float magnitude = 0;
   if (count == 0 || !EndsPlainNumber(*position) ||

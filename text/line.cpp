@@ -34,7 +34,24 @@ char* LineReader::ReadPiece(char* line, int size) {
   return CopyPiece(line, piece, length);
 }
 
-const char* LineReader::NextPiece(std::size_t room, std::size_t* length) {
+void LineReader::PassOverPiecesNotStartingWith(char first, std::size_t room) {
+  if (atStart_ || Stopped()) return;
+  const char* piece = buffer_.data() + begin_;
+  const char* const end = buffer_.data() + end_;
+  while (piece != end && *piece != first) {
+    const auto available = static_cast<std::size_t>(end - piece);
+    const void* lineEnd =
+        std::memchr(piece, '\n', available < room ? available : room);
+    if (lineEnd == nullptr) break;  // left to NextPiece
+    piece = static_cast<const char*>(lineEnd) + 1;
+  }
+  begin_ = static_cast<std::size_t>(piece - buffer_.data());
+}
+
+// The first piece, a piece that crosses the end of what was read ahead,
+// and every read once the reader has stopped.
+const char* LineReader::NextPieceFromStream(std::size_t room,
+                                            std::size_t* length) {
   if (Stopped()) return nullptr;
   if (atStart_) SkipBufferedByteOrderMark();
   return NextBufferedPiece(room, length);

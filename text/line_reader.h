@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace plancopy {
@@ -39,12 +40,34 @@ class LineReader {
   // The next piece as ReadPiece(line, room + 1) would read it, left where
   // the reader holds it, not zero-terminated: valid until the next read.
   // Sets *length (at least 1); nullptr where ReadPiece returns nullptr.
-  const char* NextPiece(std::size_t room, std::size_t* length);
+  const char* NextPiece(std::size_t room, std::size_t* length) {
+    if (!atStart_ && !Stopped()) {
+      // Nearly every piece lies whole in what was read ahead.
+      const char* piece = buffer_.data() + begin_;
+      const std::size_t available = end_ - begin_;
+      const void* lineEnd =
+          std::memchr(piece, '\n', available < room ? available : room);
+      if (lineEnd != nullptr) {
+        *length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) -
+                                           piece) +
+                  1;
+        begin_ += *length;
+        return piece;
+      }
+    }
+    return NextPieceFromStream(room, length);
+  }
+
+  // Passes over the pieces NextPiece(room, ...) would read next while they
+  // lie whole in the read-ahead and do not start with `first`: they are
+  // not cut out one by one. The reads after it go on as if each had been.
+  void PassOverPiecesNotStartingWith(char first, std::size_t room);
 
   // Reads the stream again from its start, byte order mark included.
   void Rewind();
 
  private:
+  const char* NextPieceFromStream(std::size_t room, std::size_t* length);
   const char* NextBufferedPiece(std::size_t room, std::size_t* length);
   bool ReadMoreBehind();
   bool Refill();
