@@ -73,14 +73,13 @@ struct Outcome {
 };
 
 // The lines every destination begins with.
-constexpr char kHeader[] =
-    "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
-
 // Where the page line begins in what a destination for today's editor
 // holds.
-constexpr long long kPageLineAt = sizeof kHeader - 1;
+constexpr long long kPageLineAt = sizeof kDestinationHeader - 1;
 
-void WriteHeader(Destination& destination) { destination.Put(kHeader); }
+void WriteHeader(Destination& destination) {
+  destination.Put(kDestinationHeader);
+}
 
 // The page's description, which today's editor reads right after the
 // header; its first line stands for the smallest page until the drawing's

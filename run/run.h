@@ -10,6 +10,10 @@
 
 namespace plancopy {
 
+// The four lines every destination begins with.
+inline constexpr char kDestinationHeader[] =
+    "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+
 // How a run converts.
 struct RunSettings {
   // The keyword texts today's editor reads, instead of the version-1 ones.

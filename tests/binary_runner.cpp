@@ -20,9 +20,10 @@
 #include <sstream>
 #include <thread>
 
+#include "run/run.h"
+
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
-const char* const kHeader =
-    "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+const char* const kHeader = plancopy::kDestinationHeader;
 const char* const kA4PageLine = "$Descr A4        11693       8268\n";
 const char* const kPageFields =
     "encoding utf-8\nSheet 1 1\nTitle \"\"\nDate \"\"\nRev \"\"\nComp \"\"\n"

@@ -99,8 +99,7 @@ Outcome Convert(FailingReader& source, FailingReader& library,
   return outcome;
 }
 
-const std::string kHeader =
-    "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+const std::string kHeader = kDestinationHeader;
 const std::string kDrawing =
     "NOCONN(0.1, 0.2)\nPART(0, 0, '1', 'R'\n)\nJUNCTION(0.1, 0.2)\n";
 const std::string kLibrary = "'C'\n1 1\n'R'\n2 4\n";
