@@ -3,7 +3,6 @@
 // it, so each later lookup is answered from memory or by scanning on from
 // where the last one stopped. Results are those of scanning the whole
 // library from its start for every part.
-#include <cstdio>
 #include <cstring>
 
 #include "library/library_lines.h"
@@ -35,16 +34,15 @@ std::size_t CopyFolded(char* copy, const char* text, std::size_t size) {
 
 class IndexedLookup : public SizeLookup {
  public:
-  explicit IndexedLookup(std::FILE* library)
-      : library_(library), index_(RandomHashKey()) {}
+  explicit IndexedLookup(LineReader& library)
+      : SizeLookup(library), library_(library), index_(RandomHashKey()) {}
 
   bool FindSize(const char* key, ComponentSize* size) override;
-  LineReader& Library() override { return library_; }
 
  private:
   bool ScanOneLine();
 
-  LineReader library_;
+  LineReader& library_;
   // What the scan has learned so far, under the trimmed, case-folded text
   // of each name line (quotes included); only a text's first occurrence
   // counts.
@@ -110,7 +108,7 @@ bool IndexedLookup::FindSize(const char* key, ComponentSize* size) {
 
 }  // namespace
 
-std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library) {
+std::unique_ptr<SizeLookup> MakeIndexedLookup(LineReader& library) {
   return std::make_unique<IndexedLookup>(library);
 }
 

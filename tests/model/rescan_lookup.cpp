@@ -1,7 +1,5 @@
 #include "rescan_lookup.h"
 
-#include <cstdio>
-
 #include "library/library_lines.h"
 #include "text/text.h"
 
@@ -11,9 +9,8 @@ namespace {
 
 class RescanLookup : public SizeLookup {
  public:
-  explicit RescanLookup(std::FILE* library) : library_(library) {}
-
-  LineReader& Library() override { return library_; }
+  explicit RescanLookup(LineReader& library)
+      : SizeLookup(library), library_(library) {}
 
   bool FindSize(const char* key, ComponentSize* size) override {
     char line[kLineSize];
@@ -30,12 +27,12 @@ class RescanLookup : public SizeLookup {
   }
 
  private:
-  LineReader library_;
+  LineReader& library_;
 };
 
 }  // namespace
 
-std::unique_ptr<SizeLookup> MakeRescanLookup(std::FILE* library) {
+std::unique_ptr<SizeLookup> MakeRescanLookup(LineReader& library) {
   return std::make_unique<RescanLookup>(library);
 }
 
