@@ -69,15 +69,15 @@ bool IndexedLookup::ScanOneLine() {
     scanEnded_ = true;
     return false;
   }
-  if (piece[0] != '\'' && !index_.HasWaiting()) return true;
   char line[kLineSize];
-  CopyPiece(line, piece, length);
-  if (line[0] == '\'') {
+  if (piece[0] == '\'') {
+    CopyPiece(line, piece, length);
     StrPurge(line);  // a name line starts with its quote: nothing to skip
     lastNameLength_ = FoldInPlace(line);
     std::memcpy(lastName_, line, lastNameLength_ + 1);
     index_.Insert(lastName_, lastNameLength_);
-  } else if (!IsPassedOverLine(line)) {
+  } else if (index_.HasWaiting() && !IsPassedOverPiece(piece, length)) {
+    CopyPiece(line, piece, length);
     ComponentSize size;
     ReadSizeNumbers(line, &size.width, &size.height);
     index_.SetWaitingSizes(size);

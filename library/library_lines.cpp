@@ -1,6 +1,7 @@
 #include "library/library_lines.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "text/fields.h"
 #include "text/text.h"
@@ -24,11 +25,26 @@ void RemoveBraceComments(char* copy, const char* text) {
   *copy = '\0';
 }
 
+// Whether the piece begins with `prefix`, which is in lower case, its
+// letters in any case.
+bool PieceStartsWithNoCase(const char* piece, std::size_t length,
+                           const char* prefix) {
+  std::size_t i = 0;
+  for (; prefix[i] != '\0'; ++i) {
+    if (i == length || FoldCase(piece[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsPassedOverLine(const char* line) {
-  return line[0] == '\'' || StartsWithNoCase(line, "REFER") ||
-         StartsWithNoCase(line, " Shee");
+  return IsPassedOverPiece(line, std::strlen(line));
+}
+
+bool IsPassedOverPiece(const char* piece, std::size_t length) {
+  return piece[0] == '\'' || PieceStartsWithNoCase(piece, length, "refer") ||
+         PieceStartsWithNoCase(piece, length, " shee");
 }
 
 void ReadSizeNumbers(char* line, int* width, int* height) {

@@ -2,12 +2,17 @@
 // scanning the library.
 #pragma once
 
+#include <cstddef>
+
 namespace plancopy {
 
 // True for the lines between a name line and its size line that the lookup
 // passes over, tested on the line as read: further names (a single quote
 // first), "REFER..." and " Shee..." in any case.
 bool IsPassedOverLine(const char* line);
+// The same test on a piece as the reader holds it, `length` bytes not
+// zero-terminated: most lines are told apart without a copy.
+bool IsPassedOverPiece(const char* piece, std::size_t length);
 
 // Reads a size line, trimmed in place, without its brace comments: its two
 // integers times 100, saturated; a number the line lacks gives 0.
