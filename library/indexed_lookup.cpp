@@ -69,17 +69,16 @@ bool IndexedLookup::ScanOneLine() {
     scanEnded_ = true;
     return false;
   }
-  char line[kLineSize];
   if (piece[0] == '\'') {
+    char line[kLineSize];
     CopyPiece(line, piece, length);
     StrPurge(line);  // a name line starts with its quote: nothing to skip
     lastNameLength_ = FoldInPlace(line);
     std::memcpy(lastName_, line, lastNameLength_ + 1);
     index_.Insert(lastName_, lastNameLength_);
   } else if (index_.HasWaiting() && !IsPassedOverPiece(piece, length)) {
-    CopyPiece(line, piece, length);
     ComponentSize size;
-    ReadSizeNumbers(line, &size.width, &size.height);
+    ReadSizeNumbers(piece, length, &size.width, &size.height);
     index_.SetWaitingSizes(size);
   }
   return true;

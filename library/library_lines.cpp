@@ -10,6 +10,11 @@ namespace plancopy {
 
 namespace {
 
+// The blanks StrPurge trims.
+bool IsTrimmedBlank(char c) {
+  return c != '\0' && static_cast<signed char>(c) <= 32;
+}
+
 // Copies `text` without its brace comments, each from an opening brace to
 // the next closing brace; an unclosed comment runs to the end.
 void RemoveBraceComments(char* copy, const char* text) {
@@ -47,9 +52,14 @@ bool IsPassedOverPiece(const char* piece, std::size_t length) {
          PieceStartsWithNoCase(piece, length, " shee");
 }
 
-void ReadSizeNumbers(char* line, int* width, int* height) {
+void ReadSizeNumbers(const char* line, std::size_t length, int* width,
+                     int* height) {
+  char copy[kLineSize];
+  const char* text = CopyPiece(copy, line, length);
+  // Trailing blanks are not trimmed: the numbers are read before them.
+  while (IsTrimmedBlank(*text)) ++text;
   char sizes[kLineSize];
-  RemoveBraceComments(sizes, StrPurge(line));
+  RemoveBraceComments(sizes, text);
   long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
   Fields(sizes).Long(&first).Blank().Long(&second);
   *width = ClampToInt(100LL * ClampToInt(first));

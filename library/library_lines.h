@@ -14,8 +14,10 @@ bool IsPassedOverLine(const char* line);
 // zero-terminated: most lines are told apart without a copy.
 bool IsPassedOverPiece(const char* piece, std::size_t length);
 
-// Reads a size line, trimmed in place, without its brace comments: its two
-// integers times 100, saturated; a number the line lacks gives 0.
-void ReadSizeNumbers(char* line, int* width, int* height);
+// Reads a size line, `length` bytes not zero-terminated, trimmed and
+// without its brace comments: its two integers times 100, saturated; a
+// number the line lacks gives 0. A zero byte ends the line.
+void ReadSizeNumbers(const char* line, std::size_t length, int* width,
+                     int* height);
 
 }  // namespace plancopy

@@ -173,6 +173,15 @@ const std::vector<LookupCase>& LookupCases() {
         {"E", true, 500, 0},
         {"F", true, 0, 0},
         {"G", true, 0, 0}}},
+      // The line is trimmed of every byte up to 32 and from 0x80, the
+      // comments removed after that, and the numbers read as scanf reads.
+      {"trimmed before its comments are removed",
+       "'A'\n\x85 5 6 \x85\n'B'\n\x85{c}\x85 5 6\n'C'\n \x01{c} 5 6\n"
+       "'D'\n5 6\x85\n",
+       {{"A", true, 500, 600},
+        {"B", true, 0, 0},
+        {"C", true, 500, 600},
+        {"D", true, 500, 600}}},
       // An unclosed comment runs to the end of the line.
       {"an unclosed brace comment runs to the end of the line",
        "'A'\n5 {6\n'B'\n{\n",

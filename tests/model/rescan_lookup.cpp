@@ -1,5 +1,7 @@
 #include "rescan_lookup.h"
 
+#include <cstring>
+
 #include "library/library_lines.h"
 #include "text/text.h"
 
@@ -22,7 +24,7 @@ class RescanLookup : public SizeLookup {
     do {
       if (GetLine(library_, line, kLineSize) == nullptr) return false;
     } while (IsPassedOverLine(line));
-    ReadSizeNumbers(line, &size->width, &size->height);
+    ReadSizeNumbers(line, std::strlen(line), &size->width, &size->height);
     return true;
   }
 
