@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/fields.h"
 #include "text/text.h"
 
 namespace plancopy {
@@ -15,19 +14,59 @@ bool IsTrimmedBlank(char c) {
   return c != '\0' && static_cast<signed char>(c) <= 32;
 }
 
-// Copies `text` without its brace comments, each from an opening brace to
-// the next closing brace; an unclosed comment runs to the end.
-void RemoveBraceComments(char* copy, const char* text) {
-  while (*text != '\0') {
-    if (*text == '{') {
-      while (*text != '\0' && *text != '}') ++text;
-      if (*text == '\0') break;
-      ++text;
-    } else {
-      *copy++ = *text++;
+// A size line as its numbers are read: past its leading blanks, up to its
+// end or its first zero byte, without its brace comments, each from an
+// opening brace to the next closing brace. It is read in place: size lines
+// are a large part of what the lookup reads.
+class SizeText {
+ public:
+  SizeText(const char* line, std::size_t length)
+      : at_(line), end_(line + length) {
+    const void* zero = std::memchr(line, '\0', length);
+    if (zero != nullptr) end_ = static_cast<const char*>(zero);
+    while (at_ != end_ && IsTrimmedBlank(*at_)) ++at_;
+    PassComments();
+  }
+
+  // The next character, 0 at the end.
+  char Peek() const { return at_ != end_ ? *at_ : '\0'; }
+  void Advance() {
+    ++at_;
+    PassComments();
+  }
+
+ private:
+  // An unclosed comment runs to the end.
+  void PassComments() {
+    while (at_ != end_ && *at_ == '{') {
+      const void* close = std::memchr(at_, '}', end_ - at_);
+      at_ = close != nullptr ? static_cast<const char*>(close) + 1 : end_;
     }
   }
-  *copy = '\0';
+
+  const char* at_;
+  const char* end_;
+};
+
+bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Past this magnitude every size saturates alike.
+constexpr long long kSaturated = 1LL << 32;
+
+// Reads an integer as scanf's %ld does, after the blanks before it; false
+// when it has no digits. Its magnitude stops growing past kSaturated.
+bool ReadNumber(SizeText& text, long long* value) {
+  while (IsScanBlank(text.Peek())) text.Advance();
+  const bool negative = text.Peek() == '-';
+  if (negative || text.Peek() == '+') text.Advance();
+  if (!IsDigit(text.Peek())) return false;
+  long long magnitude = 0;
+  for (char c; IsDigit(c = text.Peek()); text.Advance()) {
+    if (magnitude < kSaturated) magnitude = magnitude * 10 + (c - '0');
+  }
+  *value = negative ? -magnitude : magnitude;
+  return true;
 }
 
 // Whether the piece begins with `prefix`, which is in lower case, its
@@ -54,14 +93,9 @@ bool IsPassedOverPiece(const char* piece, std::size_t length) {
 
 void ReadSizeNumbers(const char* line, std::size_t length, int* width,
                      int* height) {
-  char copy[kLineSize];
-  const char* text = CopyPiece(copy, line, length);
-  // Trailing blanks are not trimmed: the numbers are read before them.
-  while (IsTrimmedBlank(*text)) ++text;
-  char sizes[kLineSize];
-  RemoveBraceComments(sizes, text);
-  long first = 0, second = 0;  // read wide, then clamped: see ClampToInt
-  Fields(sizes).Long(&first).Blank().Long(&second);
+  SizeText text(line, length);
+  long long first = 0, second = 0;
+  if (ReadNumber(text, &first)) ReadNumber(text, &second);
   *width = ClampToInt(100LL * ClampToInt(first));
   *height = ClampToInt(100LL * ClampToInt(second));
 }
