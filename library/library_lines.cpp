@@ -87,8 +87,17 @@ bool IsPassedOverLine(const char* line) {
 }
 
 bool IsPassedOverPiece(const char* piece, std::size_t length) {
-  return piece[0] == '\'' || PieceStartsWithNoCase(piece, length, "refer") ||
-         PieceStartsWithNoCase(piece, length, " shee");
+  switch (piece[0]) {
+    case '\'':
+      return true;
+    case 'R':
+    case 'r':
+      return PieceStartsWithNoCase(piece, length, "refer");
+    case ' ':
+      return PieceStartsWithNoCase(piece, length, " shee");
+    default:
+      return false;
+  }
 }
 
 void ReadSizeNumbers(const char* line, std::size_t length, int* width,
