@@ -10,7 +10,7 @@ constexpr int kBlockBits = 20;  // blocks of 1 MiB
 constexpr std::size_t kBlockBytes = std::size_t(1) << kBlockBits;
 constexpr std::size_t kHeaderBytes = 6;  // size number, length
 constexpr std::size_t kFirstSlots = 1024;
-// Up to this size the table's memory hardly counts: it grows fourfold
+// Up to this size the table's memory hardly counts: it grows sixteenfold
 // rather than twofold, which hashes every name again fewer times.
 constexpr std::size_t kSmallTableSlots = std::size_t(1) << 18;
 // Records whose names are placed together as the table grows.
@@ -31,7 +31,7 @@ std::uint32_t BlockStart(std::size_t block) {
 
 std::size_t GrownSlotCount(std::size_t slotCount) {
   if (slotCount == 0) return kFirstSlots;
-  return slotCount < kSmallTableSlots ? slotCount * 4 : slotCount * 2;
+  return slotCount < kSmallTableSlots ? slotCount * 16 : slotCount * 2;
 }
 
 // The byte of a name's hash kept beside its slot: the top one, as the low
