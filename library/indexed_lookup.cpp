@@ -14,13 +14,6 @@ namespace plancopy {
 
 namespace {
 
-// Folds `text` in place; returns its length.
-std::size_t FoldInPlace(char* text) {
-  char* end = text;
-  for (; *end != '\0'; ++end) *end = FoldCase(*end);
-  return static_cast<std::size_t>(end - text);
-}
-
 // Copies `text` folded into `copy`, cut to size - 1 characters as
 // snprintf would cut it; returns the copy's length.
 std::size_t CopyFolded(char* copy, const char* text, std::size_t size) {
@@ -70,11 +63,7 @@ bool IndexedLookup::ScanOneLine() {
     return false;
   }
   if (piece[0] == '\'') {
-    char line[kLineSize];
-    CopyPiece(line, piece, length);
-    StrPurge(line);  // a name line starts with its quote: nothing to skip
-    lastNameLength_ = FoldInPlace(line);
-    std::memcpy(lastName_, line, lastNameLength_ + 1);
+    lastNameLength_ = CopyFoldedName(lastName_, piece, length);
     index_.Insert(lastName_, lastNameLength_);
   } else if (index_.HasWaiting() && !IsPassedOverPiece(piece, length)) {
     ComponentSize size;
