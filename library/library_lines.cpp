@@ -69,13 +69,16 @@ bool ReadNumber(SizeText& text, long long* value) {
   return true;
 }
 
-// Whether the piece begins with `prefix`, which is in lower case, its
-// letters in any case.
+// The length of both prefixes a passed-over line may start with.
+constexpr std::size_t kPrefixLength = 5;
+
+// Whether the piece begins with `prefix`, kPrefixLength characters in lower
+// case, its letters in any case.
 bool PieceStartsWithNoCase(const char* piece, std::size_t length,
                            const char* prefix) {
-  std::size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i == length || FoldCase(piece[i]) != prefix[i]) return false;
+  if (length < kPrefixLength) return false;
+  for (std::size_t i = 0; i < kPrefixLength; ++i) {
+    if (FoldCase(piece[i]) != prefix[i]) return false;
   }
   return true;
 }
