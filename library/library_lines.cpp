@@ -16,20 +16,18 @@ bool IsTrimmedBlank(char c) {
 
 // A size line as its numbers are read: past its leading blanks, up to its
 // end or its first zero byte, without its brace comments, each from an
-// opening brace to the next closing brace. It is read in place: size lines
-// are a large part of what the lookup reads.
+// opening brace to the next closing brace. It is read from a copy, whose
+// terminating zero is the only end the reading looks for.
 class SizeText {
  public:
   SizeText(const char* line, std::size_t length)
-      : at_(line), end_(line + length) {
-    const void* zero = std::memchr(line, '\0', length);
-    if (zero != nullptr) end_ = static_cast<const char*>(zero);
-    while (at_ != end_ && IsTrimmedBlank(*at_)) ++at_;
+      : at_(CopyPiece(copy_, line, length)) {
+    while (IsTrimmedBlank(*at_)) ++at_;
     PassComments();
   }
 
   // The next character, 0 at the end.
-  char Peek() const { return at_ != end_ ? *at_ : '\0'; }
+  char Peek() const { return *at_; }
   void Advance() {
     ++at_;
     PassComments();
@@ -38,14 +36,14 @@ class SizeText {
  private:
   // An unclosed comment runs to the end.
   void PassComments() {
-    while (at_ != end_ && *at_ == '{') {
-      const void* close = std::memchr(at_, '}', end_ - at_);
-      at_ = close != nullptr ? static_cast<const char*>(close) + 1 : end_;
+    while (*at_ == '{') {
+      const char* close = std::strchr(at_, '}');
+      at_ = close != nullptr ? close + 1 : at_ + std::strlen(at_);
     }
   }
 
+  char copy_[kLineSize];
   const char* at_;
-  const char* end_;
 };
 
 bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
