@@ -103,7 +103,9 @@ bool IsPassedOverPiece(const char* piece, std::size_t length) {
 
 std::size_t CopyFoldedName(char* name, const char* line, std::size_t length) {
   const void* zero = std::memchr(line, '\0', length);
-  if (zero != nullptr) length = static_cast<const char*>(zero) - line;
+  if (zero != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
+  }
   std::size_t copied = length;
   for (std::size_t i = 0; i < length; ++i) name[i] = FoldCase(line[i]);
   while (copied > 0 && IsTrimmedBlank(name[copied - 1])) --copied;
