@@ -213,6 +213,9 @@ const std::vector<LookupCase>& LookupCases() {
       {"a zero byte ends a line's text; a line that begins with one passes",
        std::string("'A'\0junk\n5 6\n'B'\n\0 1 2\n7 8\n", 27),
        {{"A", true, 500, 600}, {"B", true, 700, 800}}},
+      {"a zero byte ends a size line, in a comment too",
+       std::string("'A'\n{x\0}5 6\n'B'\n5\0 6\n'C'\n5 {\0} 6\n", 33),
+       {{"A", true, 0, 0}, {"B", true, 500, 0}, {"C", true, 500, 0}}},
   };
   return cases;
 }
