@@ -3,7 +3,6 @@
 // it, so each later lookup is answered from memory or by scanning on from
 // where the last one stopped. Results are those of scanning the whole
 // library from its start for every part.
-#include <cstdio>
 #include <cstring>
 
 #include "library/library_lines.h"
@@ -14,13 +13,6 @@
 namespace plancopy {
 
 namespace {
-
-// Folds `text` in place; returns its length.
-std::size_t FoldInPlace(char* text) {
-  char* end = text;
-  for (; *end != '\0'; ++end) *end = FoldCase(*end);
-  return static_cast<std::size_t>(end - text);
-}
 
 // Copies `text` folded into `copy`, cut to size - 1 characters as
 // snprintf would cut it; returns the copy's length.
@@ -35,16 +27,15 @@ std::size_t CopyFolded(char* copy, const char* text, std::size_t size) {
 
 class IndexedLookup : public SizeLookup {
  public:
-  explicit IndexedLookup(std::FILE* library)
-      : library_(library), index_(RandomHashKey()) {}
+  explicit IndexedLookup(LineReader& library)
+      : SizeLookup(library), library_(library), index_(RandomHashKey()) {}
 
   bool FindSize(const char* key, ComponentSize* size) override;
-  LineReader& Library() override { return library_; }
 
  private:
   bool ScanOneLine();
 
-  LineReader library_;
+  LineReader& library_;
   // What the scan has learned so far, under the trimmed, case-folded text
   // of each name line (quotes included); only a text's first occurrence
   // counts.
@@ -71,17 +62,12 @@ bool IndexedLookup::ScanOneLine() {
     scanEnded_ = true;
     return false;
   }
-  if (piece[0] != '\'' && !index_.HasWaiting()) return true;
-  char line[kLineSize];
-  CopyPiece(line, piece, length);
-  if (line[0] == '\'') {
-    StrPurge(line);  // a name line starts with its quote: nothing to skip
-    lastNameLength_ = FoldInPlace(line);
-    std::memcpy(lastName_, line, lastNameLength_ + 1);
+  if (piece[0] == '\'') {
+    lastNameLength_ = CopyFoldedName(lastName_, piece, length);
     index_.Insert(lastName_, lastNameLength_);
-  } else if (!IsPassedOverLine(line)) {
+  } else if (index_.HasWaiting() && !IsPassedOverPiece(piece, length)) {
     ComponentSize size;
-    ReadSizeNumbers(line, &size.width, &size.height);
+    ReadSizeNumbers(piece, length, &size.width, &size.height);
     index_.SetWaitingSizes(size);
   }
   return true;
@@ -110,7 +96,7 @@ bool IndexedLookup::FindSize(const char* key, ComponentSize* size) {
 
 }  // namespace
 
-std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library) {
+std::unique_ptr<SizeLookup> MakeIndexedLookup(LineReader& library) {
   return std::make_unique<IndexedLookup>(library);
 }
 

@@ -40,6 +40,38 @@ std::uint64_t LoadWord(const char* bytes, std::size_t count) {
   return word;
 }
 
+// A whole word: on a little-endian machine, the bytes as they lie.
+std::uint64_t LoadWholeWord(const char* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+#else
+  return LoadWord(bytes, 8);
+#endif
+}
+
+// Inline, so that the run's hash gets its round counts as constants.
+inline std::uint64_t SipHashInline(const HashKey& key, const char* data,
+                                   std::size_t length, int compressionRounds,
+                                   int finalizationRounds) {
+  SipState state = {
+      key.first ^ 0x736f6d6570736575ULL, key.second ^ 0x646f72616e646f6dULL,
+      key.first ^ 0x6c7967656e657261ULL, key.second ^ 0x7465646279746573ULL};
+  auto absorb = [&](std::uint64_t word) {
+    state.v3 ^= word;
+    for (int i = 0; i < compressionRounds; ++i) state.Round();
+    state.v0 ^= word;
+  };
+  std::size_t whole = length - length % 8;
+  for (std::size_t i = 0; i < whole; i += 8) absorb(LoadWholeWord(data + i));
+  absorb((static_cast<std::uint64_t>(length) << 56) |
+         LoadWord(data + whole, length % 8));
+  state.v2 ^= 0xFF;
+  for (int i = 0; i < finalizationRounds; ++i) state.Round();
+  return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
+}
+
 }  // namespace
 
 HashKey RandomHashKey() {
@@ -60,26 +92,13 @@ HashKey RandomHashKey() {
 
 std::uint64_t SipHash(const HashKey& key, const char* data, std::size_t length,
                       int compressionRounds, int finalizationRounds) {
-  SipState state = {
-      key.first ^ 0x736f6d6570736575ULL, key.second ^ 0x646f72616e646f6dULL,
-      key.first ^ 0x6c7967656e657261ULL, key.second ^ 0x7465646279746573ULL};
-  auto absorb = [&](std::uint64_t word) {
-    state.v3 ^= word;
-    for (int i = 0; i < compressionRounds; ++i) state.Round();
-    state.v0 ^= word;
-  };
-  std::size_t whole = length - length % 8;
-  for (std::size_t i = 0; i < whole; i += 8) absorb(LoadWord(data + i, 8));
-  absorb((static_cast<std::uint64_t>(length) << 56) |
-         LoadWord(data + whole, length % 8));
-  state.v2 ^= 0xFF;
-  for (int i = 0; i < finalizationRounds; ++i) state.Round();
-  return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
+  return SipHashInline(key, data, length, compressionRounds,
+                       finalizationRounds);
 }
 
 std::uint64_t KeyedHash(const HashKey& key, const char* data,
                         std::size_t length) {
-  return SipHash(key, data, length, 1, 3);
+  return SipHashInline(key, data, length, 1, 3);
 }
 
 }  // namespace plancopy

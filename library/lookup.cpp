@@ -8,12 +8,11 @@ SizeAnswer ReturnDimCmp(SizeLookup& lookup, int* width, int* height,
                         const char* name) {
   std::string key = std::string("'") + name + "'";
   ComponentSize size;
-  const LineReader& library = lookup.Library();
-  bool found = !library.Stopped() && lookup.FindSize(key.c_str(), &size);
+  bool found = !lookup.Stopped() && lookup.FindSize(key.c_str(), &size);
   *width = size.width;
   *height = size.height;
   if (found) return SizeAnswer::Found;
-  return library.Stopped() ? SizeAnswer::NotAsked : SizeAnswer::Missing;
+  return lookup.Stopped() ? SizeAnswer::NotAsked : SizeAnswer::Missing;
 }
 
 }  // namespace plancopy

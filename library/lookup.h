@@ -1,7 +1,6 @@
 // Finds a component's body size in the library source.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 
 #include "text/line_reader.h"
@@ -19,24 +18,29 @@ struct ComponentSize {
 // often they read the library.
 class SizeLookup {
  public:
+  explicit SizeLookup(const LineReader& library) : library_(library) {}
   virtual ~SizeLookup() = default;
 
   // Sets *size to the size line of `key` (a name between single quotes) and
   // returns true; false when the library lacks the name or its size line.
   virtual bool FindSize(const char* key, ComponentSize* size) = 0;
 
-  // The reader of the library: the run makes it stop with the drawing's,
-  // and asks it whether the library failed to read.
-  virtual LineReader& Library() = 0;
+  // True once a read of the run has failed: the library may hold what a
+  // lookup would miss.
+  bool Stopped() const { return library_.Stopped(); }
+
+ private:
+  const LineReader& library_;
 };
 
-// Makes the lookup a run uses. It is the only reader of the library stream,
-// which the run opened and closes.
-using SizeLookupMaker = std::unique_ptr<SizeLookup> (*)(std::FILE* library);
+// Makes the lookup a run uses over the library's reader, which the run
+// made, stops with the drawing's and asks for its error. The lookup is the
+// only one to read from it.
+using SizeLookupMaker = std::unique_ptr<SizeLookup> (*)(LineReader& library);
 
 // The lookup that reads the library forward at most once per run and
 // remembers every name it passes.
-std::unique_ptr<SizeLookup> MakeIndexedLookup(std::FILE* library);
+std::unique_ptr<SizeLookup> MakeIndexedLookup(LineReader& library);
 
 // What a lookup came to.
 enum class SizeAnswer {

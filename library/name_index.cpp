@@ -10,7 +10,7 @@ constexpr int kBlockBits = 20;  // blocks of 1 MiB
 constexpr std::size_t kBlockBytes = std::size_t(1) << kBlockBits;
 constexpr std::size_t kHeaderBytes = 6;  // size number, length
 constexpr std::size_t kFirstSlots = 1024;
-// Up to this size the table's memory hardly counts: it grows fourfold
+// Up to this size the table's memory hardly counts: it grows sixteenfold
 // rather than twofold, which hashes every name again fewer times.
 constexpr std::size_t kSmallTableSlots = std::size_t(1) << 18;
 // Records whose names are placed together as the table grows.
@@ -31,7 +31,7 @@ std::uint32_t BlockStart(std::size_t block) {
 
 std::size_t GrownSlotCount(std::size_t slotCount) {
   if (slotCount == 0) return kFirstSlots;
-  return slotCount < kSmallTableSlots ? slotCount * 4 : slotCount * 2;
+  return slotCount < kSmallTableSlots ? slotCount * 16 : slotCount * 2;
 }
 
 // The byte of a name's hash kept beside its slot: the top one, as the low
@@ -43,8 +43,7 @@ std::uint8_t TagOf(std::uint64_t hash) {
 
 }  // namespace
 
-NameIndex::NameIndex(const HashKey& key)
-    : key_(key), sizes_(1), firstWaiting_(BlockStart(0)) {}
+NameIndex::NameIndex(const HashKey& key) : key_(key) {}
 
 char* NameIndex::RecordAt(Reference reference) const {
   std::size_t offset = OffsetOf(reference);
@@ -169,9 +168,11 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   Reference reference = End();
   blockUsed_.back() += bytes;
   char* record = RecordAt(reference);
-  std::uint32_t noSize = 0;
+  // The number the next size line will have, which names waiting with it
+  // share.
+  auto number = static_cast<std::uint32_t>(sizes_.size());
   auto storedLength = static_cast<std::uint16_t>(length);
-  std::memcpy(record, &noSize, sizeof noSize);
+  std::memcpy(record, &number, sizeof number);
   std::memcpy(record + 4, &storedLength, sizeof storedLength);
   std::memcpy(record + kHeaderBytes, name, length);
   slots_[slot] = MakeSlot(TagOf(hash), reference);
@@ -180,17 +181,9 @@ void NameIndex::Insert(const char* name, std::size_t length) {
 }
 
 void NameIndex::SetWaitingSizes(const ComponentSize& size) {
-  Reference end = End();
-  Reference first = SkipBlockEnd(firstWaiting_);
-  firstWaiting_ = end;
-  hasWaiting_ = false;
-  if (first == end) return;
-  auto number = static_cast<std::uint32_t>(sizes_.size());
+  if (!hasWaiting_) return;
   sizes_.push_back(size);
-  for (Reference reference = first; reference != end;
-       reference = Next(reference)) {
-    std::memcpy(RecordAt(reference), &number, sizeof number);
-  }
+  hasWaiting_ = false;
 }
 
 NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
@@ -199,7 +192,7 @@ NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
   std::size_t slot = Probe(name, length, HashOf(name, length));
   if (slots_[slot].tag == 0) return Found::No;
   std::uint32_t number = SizeNumberAt(ReferenceIn(slots_[slot]));
-  if (number == 0) return Found::WithoutSize;
+  if (number == sizes_.size()) return Found::WithoutSize;
   *size = sizes_[number];
   return Found::WithSize;
 }

@@ -33,8 +33,9 @@ class NameIndex {
   Found Find(const char* name, std::size_t length, ComponentSize* size) const;
 
  private:
-  // A name's record in a block: the number of its size in sizes_ (0 while
-  // it has none), its length, then its bytes. Records begin on multiples
+  // A name's record in a block: the number of its size in sizes_ (while it
+  // waits, the number the next size line will have), its length, then its
+  // bytes. Records begin on multiples
   // of four bytes and are referred to by that offset over four.
   using Reference = std::uint32_t;
   // A slot of the table: a byte of its name's hash, which spares reading
@@ -68,9 +69,8 @@ class NameIndex {
   std::vector<Slot> slots_;             // linear probing, a power of two
   std::size_t count_ = 0;               // names held
   std::vector<ComponentSize> sizes_;    // one per size line names share
-  // The names from here to the end wait for their size line.
-  Reference firstWaiting_;
-  bool hasWaiting_ = false;  // whether any does: asked for every line
+  // Whether a name waits for the next size line: asked for every line.
+  bool hasWaiting_ = false;
 };
 
 }  // namespace plancopy

@@ -140,8 +140,9 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
   ReadFailure failure;
   LineReader source(files.source);
   source.ShareFailure(failure);
-  std::unique_ptr<SizeLookup> lookup = settings.makeLookup(files.library);
-  lookup->Library().ShareFailure(failure);
+  LineReader library(files.library);
+  library.ShareFailure(failure);
+  std::unique_ptr<SizeLookup> lookup = settings.makeLookup(library);
   const Spelling& spelling =
       settings.modern ? ModernSpelling() : ClassicSpelling();
   Conversion conversion{source,   destination, *lookup,     messages,
@@ -152,7 +153,7 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
   ReadSdtData(conversion);
   Outcome outcome;
   outcome.sourceError = source.Error();
-  outcome.libraryError = lookup->Library().Error();
+  outcome.libraryError = library.Error();
   return outcome;
 }
 

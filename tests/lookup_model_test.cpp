@@ -138,7 +138,8 @@ std::vector<Answer> AskAll(const std::vector<std::string>& names,
   std::size_t size = 0;
   std::FILE* warnings = open_memstream(&text, &size);
   {
-    std::unique_ptr<SizeLookup> lookup = makeLookup(stream);
+    LineReader reader(stream);
+    std::unique_ptr<SizeLookup> lookup = makeLookup(reader);
     Messages messages(warnings);
     for (const std::string& name : names) {
       Answer answer;

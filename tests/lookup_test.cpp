@@ -173,6 +173,15 @@ const std::vector<LookupCase>& LookupCases() {
         {"E", true, 500, 0},
         {"F", true, 0, 0},
         {"G", true, 0, 0}}},
+      // The line is trimmed of every byte up to 32 and from 0x80, the
+      // comments removed after that, and the numbers read as scanf reads.
+      {"trimmed before its comments are removed",
+       "'A'\n\x85 5 6 \x85\n'B'\n\x85{c}\x85 5 6\n'C'\n \x01{c} 5 6\n"
+       "'D'\n5 6\x85\n",
+       {{"A", true, 500, 600},
+        {"B", true, 0, 0},
+        {"C", true, 500, 600},
+        {"D", true, 500, 600}}},
       // An unclosed comment runs to the end of the line.
       {"an unclosed brace comment runs to the end of the line",
        "'A'\n5 {6\n'B'\n{\n",
@@ -204,6 +213,9 @@ const std::vector<LookupCase>& LookupCases() {
       {"a zero byte ends a line's text; a line that begins with one passes",
        std::string("'A'\0junk\n5 6\n'B'\n\0 1 2\n7 8\n", 27),
        {{"A", true, 500, 600}, {"B", true, 700, 800}}},
+      {"a zero byte ends a size line, in a comment too",
+       std::string("'A'\n{x\0}5 6\n'B'\n5\0 6\n'C'\n5 {\0} 6\n", 33),
+       {{"A", true, 0, 0}, {"B", true, 500, 0}, {"C", true, 500, 0}}},
   };
   return cases;
 }

@@ -1,6 +1,6 @@
 #include "rescan_lookup.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "library/library_lines.h"
 #include "text/text.h"
@@ -11,9 +11,8 @@ namespace {
 
 class RescanLookup : public SizeLookup {
  public:
-  explicit RescanLookup(std::FILE* library) : library_(library) {}
-
-  LineReader& Library() override { return library_; }
+  explicit RescanLookup(LineReader& library)
+      : SizeLookup(library), library_(library) {}
 
   bool FindSize(const char* key, ComponentSize* size) override {
     char line[kLineSize];
@@ -25,17 +24,17 @@ class RescanLookup : public SizeLookup {
     do {
       if (GetLine(library_, line, kLineSize) == nullptr) return false;
     } while (IsPassedOverLine(line));
-    ReadSizeNumbers(line, &size->width, &size->height);
+    ReadSizeNumbers(line, std::strlen(line), &size->width, &size->height);
     return true;
   }
 
  private:
-  LineReader library_;
+  LineReader& library_;
 };
 
 }  // namespace
 
-std::unique_ptr<SizeLookup> MakeRescanLookup(std::FILE* library) {
+std::unique_ptr<SizeLookup> MakeRescanLookup(LineReader& library) {
   return std::make_unique<RescanLookup>(library);
 }
 

@@ -2,13 +2,12 @@
 // call: the model the one-pass lookup must agree with, name by name.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 
 #include "library/lookup.h"
 
 namespace plancopy {
 
-std::unique_ptr<SizeLookup> MakeRescanLookup(std::FILE* library);
+std::unique_ptr<SizeLookup> MakeRescanLookup(LineReader& library);
 
 }  // namespace plancopy
