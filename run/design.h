@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run.h"
 #include "text/messages.h"
 
 namespace plancopy {
@@ -53,6 +54,13 @@ std::string DrawingOfSheet(const std::string& sourceFolder,
 // `path` without "." parts and doubled slashes, so that two spellings of
 // one file in a design read alike.
 std::string NormalPath(const std::string& path);
+
+// Converts the drawing and every drawing its sheets name, each before the
+// sheets that name it, into new files that take their places together at
+// the end, or not at all; messages as a run of one drawing gives them.
+// Returns the status.
+int ConvertDesign(const FileNames& names, Messages& messages,
+                  const RunSettings& settings);
 
 // Whether a sheet's file stays below the folder it is named from: neither
 // absolute nor climbing out through "..".
