@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace plancopy {
 
 namespace {
@@ -91,6 +93,40 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   return true;
 }
 
+// Reads a short decimal as ReadShortDecimal does, but only one with at
+// most three digits after the point and less than 8192 before it, and
+// stores its thousandths as ScaleCoord scales the float: that float lies
+// within half a unit of its last place, 2^-11 at most, of the decimal, so
+// 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
+// truncating toward zero then gives them, or one more when negative.
+bool ReadShortCoordinate(const char** cursor, int* value) {
+  static constexpr std::uint64_t kLimit = 8192000;  // in thousandths
+  static constexpr std::uint64_t kThousandths[] = {1000, 100, 10, 1};
+  const char* position = *cursor;
+  const bool negative = *position == '-';
+  if (*position == '-' || *position == '+') ++position;
+  std::uint64_t digits = 0;
+  int count = AddDigits(&position, &digits);
+  int afterPoint = 0;
+  if (*position == '.') {
+    ++position;
+    afterPoint = AddDigits(&position, &digits);
+    count += afterPoint;
+  }
+  // Nineteen digits cannot overflow the sum; below the limit, the product
+  // cannot either.
+  if (count == 0 || count > 19 || afterPoint > 3 || digits >= kLimit ||
+      !EndsPlainNumber(*position)) {
+    return false;
+  }
+  const std::uint64_t thousandths = digits * kThousandths[afterPoint];
+  if (thousandths >= kLimit) return false;
+  const int scaled = static_cast<int>(thousandths);
+  *value = negative && scaled > 0 ? 1 - scaled : scaled;
+  *cursor = position;
+  return true;
+}
+
 // Reads [+-]digits, advancing *cursor past it. Out-of-range values saturate
 // like strtol's, which glibc's scanf uses. Returns false, leaving *cursor,
 // when no digit follows the sign.
@@ -167,14 +203,27 @@ bool Fields::StartField() {
   return false;
 }
 
-Fields& Fields::Float(float* value) {
-  if (!StartField()) return *this;
-  if (ReadShortDecimal(&cursor_, value)) return *this;
+bool Fields::ReadFloat(float* value) {
+  if (ReadShortDecimal(&cursor_, value)) return true;
   float read = 0;
   int used = 0;
-  if (std::sscanf(cursor_, "%f%n", &read, &used) != 1) return Fail();
+  if (std::sscanf(cursor_, "%f%n", &read, &used) != 1) return false;
   *value = read;
   cursor_ += used;
+  return true;
+}
+
+Fields& Fields::Float(float* value) {
+  if (!StartField()) return *this;
+  return ReadFloat(value) ? *this : Fail();
+}
+
+Fields& Fields::Coordinate(int* value) {
+  if (!StartField()) return *this;
+  if (ReadShortCoordinate(&cursor_, value)) return *this;
+  float read = 0;
+  if (!ReadFloat(&read)) return Fail();
+  *value = ScaleCoord(read);
   return *this;
 }
 

@@ -13,7 +13,9 @@ class Fields {
  public:
   explicit Fields(const char* text) : cursor_(text) {}
 
-  Fields& Float(float* value);                // %f
+  Fields& Float(float* value);  // %f
+  // %f, then scaled as ScaleCoord scales it, without the float in between.
+  Fields& Coordinate(int* value);
   Fields& Long(long* value);                  // %ld, saturated at its limits
   Fields& Hexadecimal(unsigned long* value);  // %lX
   // At most `width` bytes up to the next blank, zero-terminated: %Ns.
@@ -23,6 +25,8 @@ class Fields {
 
  private:
   bool StartField();
+  // Reads the number at the cursor, advancing past it.
+  bool ReadFloat(float* value);
   Fields& Fail();
 
   const char* cursor_;  // nullptr once a field failed
