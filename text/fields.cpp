@@ -256,13 +256,6 @@ Fields& Fields::Word(char* word, std::size_t width) {
   return *this;
 }
 
-Fields& Fields::Comma() {
-  if (cursor_ == nullptr) return *this;
-  if (*cursor_ != ',') return Fail();
-  cursor_ = SkipBlanks(cursor_ + 1);
-  return *this;
-}
-
 Fields& Fields::Blank() {
   if (cursor_ != nullptr) cursor_ = SkipBlanks(cursor_);
   return *this;

@@ -20,7 +20,12 @@ class Fields {
   Fields& Hexadecimal(unsigned long* value);  // %lX
   // At most `width` bytes up to the next blank, zero-terminated: %Ns.
   Fields& Word(char* word, std::size_t width);
-  Fields& Comma();  // ", ": a comma, then any blanks
+  // ", ": a comma; the blanks after it are those every field skips first.
+  // Defined here, as it comes between every two numbers.
+  Fields& Comma() {
+    if (cursor_ != nullptr) cursor_ = *cursor_ == ',' ? cursor_ + 1 : nullptr;
+    return *this;
+  }
   Fields& Blank();  // " ": any blanks, none included
 
  private:
