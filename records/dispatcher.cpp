@@ -127,6 +127,13 @@ bool MatchesKeyword(const char* line, const Keyword& keyword) {
   return true;
 }
 
+// As RecordArguments finds them; but the line matched the keyword over its
+// length, so only the character after it can end the line.
+const char* ArgumentsAfterMatch(const char* line, const Keyword& keyword) {
+  const char* after = line + keyword.length;
+  return *after == '\0' ? after : after + 1;
+}
+
 const Keyword* FindKeyword(const char* line) {
   const char first = FoldCase(line[0]);
   if (first < 'a' || first > 'z') return nullptr;
@@ -155,7 +162,7 @@ void ReadSdtData(Conversion& conversion) {
     const Keyword* keyword = FindKeyword(line);
     if (keyword == nullptr) continue;
     conversion.messages.Progress(keyword->progress);
-    const char* arguments = RecordArguments(line, keyword->length);
+    const char* arguments = ArgumentsAfterMatch(line, *keyword);
     if (!keyword->convert(conversion, arguments)) return;
   }
 }
