@@ -34,16 +34,16 @@ void ReadDelimitedText(char* destination, const char* source,
 const char* SkipQuotes(const char* text, int count) {
   int seen = 0;
   bool inText = false;
-  for (; *text != '\0'; ++text) {
-    if (*text != '\'') continue;
-    if (inText && text[1] == '\'') {
-      ++text;
+  for (const char* quote = std::strchr(text, '\''); quote != nullptr;
+       quote = std::strchr(quote + 1, '\'')) {
+    if (inText && quote[1] == '\'') {
+      ++quote;
       continue;
     }
     inText = !inText;
-    if (++seen == count) return text;
+    if (++seen == count) return quote;
   }
-  return text;
+  return text + std::strlen(text);
 }
 
 void ChangeSpaces(char* text, char replacement) {
