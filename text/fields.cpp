@@ -93,33 +93,44 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   return true;
 }
 
-// Reads a short decimal as ReadShortDecimal does, but only one with at
-// most three digits after the point and less than 8192 before it, and
+// Adds at most `most` digits at *position to *digits, advancing past them;
+// returns how many there were.
+int AddFewDigits(const char** position, std::uint32_t* digits, int most) {
+  const char* first = *position;
+  const char* last = first;
+  std::uint32_t sum = *digits;
+  for (; last - first < most && IsDigit(*last); ++last) {
+    sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
+  }
+  *digits = sum;
+  *position = last;
+  return static_cast<int>(last - first);
+}
+
+// Reads a short decimal as ReadShortDecimal does, but only one of at most
+// four digits before the point and three after it, less than 8192, and
 // stores its thousandths as ScaleCoord scales the float: that float lies
 // within half a unit of its last place, 2^-11 at most, of the decimal, so
 // 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
-// truncating toward zero then gives them, or one more when negative.
+// truncating toward zero then gives them, or one more when negative. A
+// digit left over ends no plain number: such a number goes the long way.
 bool ReadShortCoordinate(const char** cursor, int* value) {
-  static constexpr std::uint64_t kLimit = 8192000;  // in thousandths
-  static constexpr std::uint64_t kThousandths[] = {1000, 100, 10, 1};
+  static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
+  static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
   const char* position = *cursor;
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
-  std::uint64_t digits = 0;
-  int count = AddDigits(&position, &digits);
+  // Below 10^7, and so is the product below: no overflow.
+  std::uint32_t digits = 0;
+  int count = AddFewDigits(&position, &digits, 4);
   int afterPoint = 0;
   if (*position == '.') {
     ++position;
-    afterPoint = AddDigits(&position, &digits);
+    afterPoint = AddFewDigits(&position, &digits, 3);
     count += afterPoint;
   }
-  // Nineteen digits cannot overflow the sum; below the limit, the product
-  // cannot either.
-  if (count == 0 || count > 19 || afterPoint > 3 || digits >= kLimit ||
-      !EndsPlainNumber(*position)) {
-    return false;
-  }
-  const std::uint64_t thousandths = digits * kThousandths[afterPoint];
+  if (count == 0 || !EndsPlainNumber(*position)) return false;
+  const std::uint32_t thousandths = digits * kThousandths[afterPoint];
   if (thousandths >= kLimit) return false;
   const int scaled = static_cast<int>(thousandths);
   *value = negative && scaled > 0 ? 1 - scaled : scaled;
