@@ -16,13 +16,13 @@ constexpr int kTextLimit = 250;  // texts of up to 249 characters
 
 void ReadSdtText(Destination& destination, const char* arguments,
                  const char* heading) {
-  float x = 0, y = 0;
+  int scaledX = 0, scaledY = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
   char text[kTextLimit];
   Fields(arguments)
-      .Float(&x)
+      .Coordinate(&scaledX)
       .Comma()
-      .Float(&y)
+      .Coordinate(&scaledY)
       .Comma()
       .Long(&size)
       .Comma()
@@ -30,7 +30,6 @@ void ReadSdtText(Destination& destination, const char* arguments,
   ReadDelimitedText(text, arguments, sizeof text);
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
-  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int height = ClampToInt(60LL * ClampToInt(size));
   destination.Line()
       .Text(heading)
@@ -42,34 +41,30 @@ void ReadSdtText(Destination& destination, const char* arguments,
 }
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {
-  float x = 0, y = 0;
-  Fields(arguments).Float(&x).Comma().Float(&y);
-  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  int scaledX = 0, scaledY = 0;
+  Fields(arguments).Coordinate(&scaledX).Comma().Coordinate(&scaledY);
   destination.Line().Text("NoConn ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtJunction(Destination& destination, const char* arguments) {
-  float x = 0, y = 0;
-  Fields(arguments).Float(&x).Comma().Float(&y);
-  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  int scaledX = 0, scaledY = 0;
+  Fields(arguments).Coordinate(&scaledX).Comma().Coordinate(&scaledY);
   destination.Line().Text("Connection ~ ").Ints({scaledX, scaledY}).End();
   destination.Cover(scaledX, scaledY);
 }
 
 void ReadSdtSegment(Destination& destination, const char* arguments,
                     const char* heading) {
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int startX = 0, startY = 0, endX = 0, endY = 0;
   Fields(arguments)
-      .Float(&x1)
+      .Coordinate(&startX)
       .Comma()
-      .Float(&y1)
+      .Coordinate(&startY)
       .Comma()
-      .Float(&x2)
+      .Coordinate(&endX)
       .Comma()
-      .Float(&y2);
-  int startX = ScaleCoord(x1), startY = ScaleCoord(y1);
-  int endX = ScaleCoord(x2), endY = ScaleCoord(y2);
+      .Coordinate(&endY);
   destination.Line().Text(heading).End();
   destination.Line().Text("    ").Ints({startX, startY, endX, endY}).End();
   destination.Cover(startX, startY);
@@ -78,18 +73,17 @@ void ReadSdtSegment(Destination& destination, const char* arguments,
 
 void ReadSdtEntry(Destination& destination, const char* arguments,
                   const Spelling& spelling) {
-  float x = 0, y = 0;
+  int scaledX = 0, scaledY = 0;
   // A word can be no longer than the line that holds it.
   char first[kLineSize] = "", second[kLineSize] = "";
   Fields(arguments)
-      .Float(&x)
+      .Coordinate(&scaledX)
       .Comma()
-      .Float(&y)
+      .Coordinate(&scaledY)
       .Comma()
       .Word(first, kLineSize - 1)
       .Blank()
       .Word(second, kLineSize - 1);
-  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
   int startY = ClampToInt(first[0] == '\\' ? scaledY - 100LL : scaledY + 100LL);
   destination.Line()
       .Text(second[0] == 'B' ? spelling.busEntry : spelling.wireEntry)

@@ -46,8 +46,8 @@ void TakeWord(const char** text, char* word) {
 
 void ReadSdtModPort(Destination& destination, const char* arguments,
                     const char* heading) {
-  float x = 0, y = 0;
-  Fields(arguments).Float(&x).Comma().Float(&y);
+  int x = 0, y = 0;
+  Fields(arguments).Coordinate(&x).Comma().Coordinate(&y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   ChangeSpaces(name, '_');
@@ -58,19 +58,19 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   TakeWord(&words, length);
   TakeWord(&words, shape);
   TakeWord(&words, direction);
-  float portLength = 0;
-  Fields(length).Float(&portLength);
+  int portLength = 0;
+  Fields(length).Coordinate(&portLength);
 
   const Direction& chosen = FindDirection(direction);
-  long long anchorX = ScaleCoord(x);
+  long long anchorX = x;
   int orientation = 0;
   bool moves = std::strcmp(shape, "BOTH") == 0 ||
                std::strcmp(shape, "PLAIN") == 0 ||
                (std::strcmp(shape, "RIGHT") == 0 && chosen.code == 0);
-  if (moves) anchorX += ScaleCoord(portLength);
+  if (moves) anchorX += portLength;
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
-  int labelX = ClampToInt(anchorX), labelY = ScaleCoord(y);
+  int labelX = ClampToInt(anchorX), labelY = y;
   destination.Line()
       .Text(heading)
       .Text(" ")

@@ -59,10 +59,10 @@ void ReadOptionWords(Part& part, const char* text) {
 }
 
 void ReadFirstLine(Part& part, const char* arguments) {
-  float x = 0, y = 0;
-  Fields(arguments).Float(&x).Comma().Float(&y);
-  part.x = ScaleCoord(x);
-  part.y = ScaleCoord(y);
+  int x = 0, y = 0;
+  Fields(arguments).Coordinate(&x).Comma().Coordinate(&y);
+  part.x = x;
+  part.y = y;
 
   char timeStamp[kTextLimit];
   ReadDelimitedText(timeStamp, arguments, sizeof timeStamp);
@@ -82,10 +82,10 @@ void ReadFirstLine(Part& part, const char* arguments) {
 // A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255
 // characters.
 void ReadField(const char* arguments, int* x, int* y, char* text) {
-  float offsetX = 0, offsetY = 0;
-  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
-  *x = ScaleCoord(offsetX);
-  *y = ScaleCoord(offsetY);
+  int offsetX = 0, offsetY = 0;
+  Fields(arguments).Coordinate(&offsetX).Comma().Coordinate(&offsetY);
+  *x = offsetX;
+  *y = offsetY;
   ReadDelimitedText(text, arguments, kTextLimit);
 }
 

@@ -41,9 +41,8 @@ void ReadOrientation(const char* text, int matrix[4]) {
 
 void ReadSdtPower(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
-  float x = 0, y = 0;
-  Fields(arguments).Float(&x).Comma().Float(&y);
-  int scaledX = ScaleCoord(x), scaledY = ScaleCoord(y);
+  int scaledX = 0, scaledY = 0;
+  Fields(arguments).Coordinate(&scaledX).Comma().Coordinate(&scaledY);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
   char symbol[sizeof name];  // the name as it names the symbol

@@ -30,14 +30,14 @@ char PinShape(const char* kind) {
 // offset y, the pin name and the pin kind.
 void WritePin(Destination& destination, const Sheet& sheet,
               const char* arguments, long field, const Spelling& spelling) {
-  float offsetX = 0, offsetY = 0;
-  Fields(arguments).Float(&offsetX).Comma().Float(&offsetY);
+  int offsetX = 0, offsetY = 0;
+  Fields(arguments).Coordinate(&offsetX).Comma().Coordinate(&offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
-  bool right = ScaleCoord(offsetX) < 0;
+  bool right = offsetX < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
-  long long y = static_cast<long long>(sheet.y) + ScaleCoord(offsetY);
+  long long y = static_cast<long long>(sheet.y) + offsetY;
   int pinX = ClampToInt(x), pinY = ClampToInt(y);
   destination.Line()
       .Text("F")
@@ -84,17 +84,15 @@ std::string SheetFileOf(const std::string& sheetText) {
 
 void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   Destination& destination = conversion.destination;
-  float x = 0, y = 0, width = 0, height = 0;
+  Sheet sheet = {0, 0, 0, 0};
   Fields(arguments)
-      .Float(&x)
+      .Coordinate(&sheet.x)
       .Comma()
-      .Float(&y)
+      .Coordinate(&sheet.y)
       .Comma()
-      .Float(&width)
+      .Coordinate(&sheet.width)
       .Comma()
-      .Float(&height);
-  Sheet sheet = {ScaleCoord(x), ScaleCoord(y), ScaleCoord(width),
-                 ScaleCoord(height)};
+      .Coordinate(&sheet.height);
   destination.Put("$Sheet\n");
   destination.Line()
       .Text("S ")

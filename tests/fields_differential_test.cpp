@@ -20,6 +20,7 @@
 
 #include "random.h"
 #include "text/fields.h"
+#include "text/text.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ struct Slots {
   long longs[4];
   unsigned long hex;
   char words[2][1024];
+  int coordinates[4];
 };
 
 Slots SentinelSlots() {
@@ -88,6 +90,10 @@ std::string Describe(const Slots& slots) {
   for (const char* word : slots.words) {
     description += " s:\"" + Visible(word, strnlen(word, 40)) + "\"";
   }
+  for (int value : slots.coordinates) {
+    std::snprintf(item, sizeof item, " c:%d", value);
+    description += item;
+  }
   return description;
 }
 
@@ -104,6 +110,21 @@ struct ScanPattern {
     format,                                                                \
         [](const char* text, Slots& s) {                                   \
           std::sscanf(text, format, __VA_ARGS__);                          \
+        },                                                                 \
+        [](const char* text, Slots& s) { plancopy::Fields(text) reading; } \
+  }
+
+// Coordinates against ScaleCoord of the floats sscanf stores, each field
+// that sscanf did not store left as it was.
+#define COORDINATE_PATTERN(format, reading, ...)                           \
+  ScanPattern {                                                            \
+    format,                                                                \
+        [](const char* text, Slots& s) {                                   \
+          float read[4];                                                   \
+          const int stored = std::sscanf(text, format, __VA_ARGS__);       \
+          for (int i = 0; i < stored; ++i) {                               \
+            s.coordinates[i] = plancopy::ScaleCoord(read[i]);              \
+          }                                                                \
         },                                                                 \
         [](const char* text, Slots& s) { plancopy::Fields(text) reading; } \
   }
@@ -152,6 +173,20 @@ const ScanPattern kScanPatterns[] = {
         "%1s%ld, %f",
         .Word(s.words[0], 1).Long(&s.longs[0]).Comma().Float(&s.floats[0]),
         s.words[0], &s.longs[0], &s.floats[0]),
+    COORDINATE_PATTERN("%f", .Coordinate(&s.coordinates[0]), &read[0]),
+    COORDINATE_PATTERN(
+        "%f, %f",
+        .Coordinate(&s.coordinates[0]).Comma().Coordinate(&s.coordinates[1]),
+        &read[0], &read[1]),
+    COORDINATE_PATTERN("%f, %f, %f, %f",
+                       .Coordinate(&s.coordinates[0])
+                           .Comma()
+                           .Coordinate(&s.coordinates[1])
+                           .Comma()
+                           .Coordinate(&s.coordinates[2])
+                           .Comma()
+                           .Coordinate(&s.coordinates[3]),
+                       &read[0], &read[1], &read[2], &read[3]),
 };
 
 // Scans `text` both ways: the same bytes in every slot.
@@ -418,6 +453,23 @@ TEST(Fields, ReadsValuesBeyondTheFloatRangeAsTheLibraryDoes) {
       "0.0000000000000000000000000000000000000000000000001, -0.0, 1",
       "1e-40, 1e-46",
       "-1e-50, 3",
+  });
+}
+
+// Where scaling to thousandths rounds or saturates: the float's rounding
+// decides, so "0.0005" and its neighbours land either side of a half.
+TEST(Fields, ScalesCoordinatesAsTheFloatRoundedFirst) {
+  ExpectEveryPatternScansAlike({
+      "0.0005, -0.0005, 0.0015, -0.0015",
+      "1.0005, 2.0015, 16777.2165, -16777.2165",
+      "0.4999, 0.5, -0.5, -0.9999",
+      "2147483.647, 2147483.648, -2147483.648, -2147483.649",
+      "2147484, -2147484, 1e10, -1e10",
+      "nan, -nan, inf, -inf",
+      "16777216, 16777217, -16777217, 0.16777217",
+      "-0, -0.0, +0.000, -.0001",
+      "8191.999, 8192, 8192.001, -8191.999",
+      "-8192, 8191.9995, 0008191.999, 1.000000000000000000001",
   });
 }
 

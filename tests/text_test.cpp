@@ -335,6 +335,9 @@ TEST(ReadDelimitedText, CutsAtLimitMinusOneCharacters) {
   // A doubled quote counts as one copied character.
   EXPECT_EQ(Delimited("'a''bc'", 3), "a'");
   EXPECT_EQ(Delimited("'ab''c'", 3), "ab");
+  EXPECT_EQ(Delimited("'a''''b'", 5), "a''b");
+  EXPECT_EQ(Delimited("'''a'''", 4), "'a'");
+  EXPECT_EQ(Delimited("'a''", 4), "a'");
   EXPECT_EQ(Delimited("'abc'", 1), "");
 }
 

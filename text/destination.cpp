@@ -81,12 +81,16 @@ char* LineWriter::WriteDecimal(char* out, long long value) {
   return out + length;
 }
 
+// Room for all the numbers is reserved once; they go in through a local
+// pointer, which the compiler keeps in a register.
 LineWriter& LineWriter::Ints(std::initializer_list<long long> values) {
+  char* out = Room(values.size() * (kMaxDecimalLength + 1));
   for (const long long* value = values.begin(); value != values.end();
        ++value) {
-    if (value != values.begin()) Char(' ');
-    Int(*value);
+    if (value != values.begin()) *out++ = ' ';
+    out = WriteDecimal(out, *value);
   }
+  out_ = out;
   return *this;
 }
 

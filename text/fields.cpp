@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace plancopy {
 
 namespace {
@@ -91,6 +93,51 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   return true;
 }
 
+// Adds at most `most` digits at *position to *digits, advancing past them;
+// returns how many there were.
+int AddFewDigits(const char** position, std::uint32_t* digits, int most) {
+  const char* first = *position;
+  const char* last = first;
+  std::uint32_t sum = *digits;
+  for (; last - first < most && IsDigit(*last); ++last) {
+    sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
+  }
+  *digits = sum;
+  *position = last;
+  return static_cast<int>(last - first);
+}
+
+// Reads a short decimal as ReadShortDecimal does, but only one of at most
+// four digits before the point and three after it, less than 8192, and
+// stores its thousandths as ScaleCoord scales the float: that float lies
+// within half a unit of its last place, 2^-11 at most, of the decimal, so
+// 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
+// truncating toward zero then gives them, or one more when negative. A
+// digit left over ends no plain number: such a number goes the long way.
+bool ReadShortCoordinate(const char** cursor, int* value) {
+  static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
+  static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
+  const char* position = *cursor;
+  const bool negative = *position == '-';
+  if (*position == '-' || *position == '+') ++position;
+  // Below 10^7, and so is the product below: no overflow.
+  std::uint32_t digits = 0;
+  int count = AddFewDigits(&position, &digits, 4);
+  int afterPoint = 0;
+  if (*position == '.') {
+    ++position;
+    afterPoint = AddFewDigits(&position, &digits, 3);
+    count += afterPoint;
+  }
+  if (count == 0 || !EndsPlainNumber(*position)) return false;
+  const std::uint32_t thousandths = digits * kThousandths[afterPoint];
+  if (thousandths >= kLimit) return false;
+  const int scaled = static_cast<int>(thousandths);
+  *value = negative && scaled > 0 ? 1 - scaled : scaled;
+  *cursor = position;
+  return true;
+}
+
 // Reads [+-]digits, advancing *cursor past it. Out-of-range values saturate
 // like strtol's, which glibc's scanf uses. Returns false, leaving *cursor,
 // when no digit follows the sign.
@@ -167,14 +214,27 @@ bool Fields::StartField() {
   return false;
 }
 
-Fields& Fields::Float(float* value) {
-  if (!StartField()) return *this;
-  if (ReadShortDecimal(&cursor_, value)) return *this;
+bool Fields::ReadFloat(float* value) {
+  if (ReadShortDecimal(&cursor_, value)) return true;
   float read = 0;
   int used = 0;
-  if (std::sscanf(cursor_, "%f%n", &read, &used) != 1) return Fail();
+  if (std::sscanf(cursor_, "%f%n", &read, &used) != 1) return false;
   *value = read;
   cursor_ += used;
+  return true;
+}
+
+Fields& Fields::Float(float* value) {
+  if (!StartField()) return *this;
+  return ReadFloat(value) ? *this : Fail();
+}
+
+Fields& Fields::Coordinate(int* value) {
+  if (!StartField()) return *this;
+  if (ReadShortCoordinate(&cursor_, value)) return *this;
+  float read = 0;
+  if (!ReadFloat(&read)) return Fail();
+  *value = ScaleCoord(read);
   return *this;
 }
 
@@ -204,13 +264,6 @@ Fields& Fields::Word(char* word, std::size_t width) {
   }
   word[length] = '\0';
   cursor_ += length;
-  return *this;
-}
-
-Fields& Fields::Comma() {
-  if (cursor_ == nullptr) return *this;
-  if (*cursor_ != ',') return Fail();
-  cursor_ = SkipBlanks(cursor_ + 1);
   return *this;
 }
 

@@ -37,11 +37,13 @@ void Messages::Line(const char* text) {
   Check(std::fputc('\n', stream_) != EOF);
 }
 
+// One or two letters: copied one by one, cheaper than calling strlen and
+// memcpy for them.
 void Messages::Progress(const char* letters) {
-  std::size_t length = std::strlen(letters);
-  if (progressLength_ + length > sizeof progress_) HandOnProgress();
-  std::memcpy(progress_ + progressLength_, letters, length);
-  progressLength_ += length;
+  for (; *letters != '\0'; ++letters) {
+    if (progressLength_ == sizeof progress_) HandOnProgress();
+    progress_[progressLength_++] = *letters;
+  }
 }
 
 std::string Messages::Shown(const std::string& name) {

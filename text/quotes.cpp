@@ -1,22 +1,30 @@
+#include <algorithm>
 #include <cstring>
 
 #include "text/text.h"
 
 namespace plancopy {
 
+// The runs between quotes are found by strchr and copied whole, fewer
+// steps than a byte at a time for the texts of a drawing.
 void ReadDelimitedText(char* destination, const char* source,
                        std::size_t limit) {
   std::size_t copied = 0;
-  while (*source != '\0' && *source != '\'') ++source;
-  if (*source == '\'') {
-    ++source;
-    while (*source != '\0' && copied < limit - 1) {
-      if (*source == '\'') {
-        if (source[1] != '\'') break;
-        ++source;  // a doubled quote stands for one
-      }
-      destination[copied++] = *source++;
-    }
+  const char* open = std::strchr(source, '\'');
+  for (const char* text = open == nullptr ? nullptr : open + 1;
+       text != nullptr;) {
+    const char* quote = std::strchr(text, '\'');
+    const std::size_t run = quote != nullptr
+                                ? static_cast<std::size_t>(quote - text)
+                                : std::strlen(text);
+    const std::size_t taken = std::min(run, limit - 1 - copied);
+    std::memcpy(destination + copied, text, taken);
+    copied += taken;
+    // A doubled quote stands for one, when there is room for it.
+    const bool doubled = taken == run && quote != nullptr && quote[1] == '\'' &&
+                         copied < limit - 1;
+    if (doubled) destination[copied++] = '\'';
+    text = doubled ? quote + 2 : nullptr;
   }
   destination[copied] = '\0';
 }
@@ -26,16 +34,16 @@ void ReadDelimitedText(char* destination, const char* source,
 const char* SkipQuotes(const char* text, int count) {
   int seen = 0;
   bool inText = false;
-  for (; *text != '\0'; ++text) {
-    if (*text != '\'') continue;
-    if (inText && text[1] == '\'') {
-      ++text;
+  for (const char* quote = std::strchr(text, '\''); quote != nullptr;
+       quote = std::strchr(quote + 1, '\'')) {
+    if (inText && quote[1] == '\'') {
+      ++quote;
       continue;
     }
     inText = !inText;
-    if (++seen == count) return text;
+    if (++seen == count) return quote;
   }
-  return text;
+  return text + std::strlen(text);
 }
 
 void ChangeSpaces(char* text, char replacement) {
