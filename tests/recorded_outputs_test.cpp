@@ -26,8 +26,8 @@ namespace {
 
 // FNV-1a, 64 bits: enough to tell one output from another.
 std::uint64_t Hash(const std::string& text, std::uint64_t hash) {
-  for (unsigned char byte : text) {
-    hash ^= byte;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
     hash *= 0x100000001b3ULL;
   }
   return hash;
