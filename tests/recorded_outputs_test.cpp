@@ -53,15 +53,17 @@ std::vector<Input> CorpusInputs() {
   return inputs;
 }
 
+// Written once by the benchmark's generator (plancopy_generate BASE 400 60 80
+// SEED, seeds 1 to 3) and kept: the generator's output depends on the
+// compiler that built it.
 std::vector<Input> GeneratedInputs() {
   std::vector<Input> inputs;
   for (int seed = 1; seed <= 3; ++seed) {
-    ScratchDir dir;
-    std::string command = std::string(PLANCOPY_GENERATE) + " '" +
-                          dir.File("g") + "' 400 60 80 " + std::to_string(seed);
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    inputs.push_back({"generated-" + std::to_string(seed), dir.Read("g.aex"),
-                      dir.Read("g.src")});
+    std::string base = "tests/data/generated/drawing-" + std::to_string(seed);
+    inputs.push_back({"generated-" + std::to_string(seed),
+                      ReadSourceFile(base + ".aex"),
+                      ReadSourceFile(base + ".src")});
+    EXPECT_FALSE(inputs.back().drawing.empty()) << base;
   }
   return inputs;
 }
