@@ -114,6 +114,25 @@ bool PlacePairs(const std::vector<PlacedPair>& pairs, bool inPlace,
   return true;
 }
 
+// Opens a symbol library to be written in place only once the drawing is
+// in place.
+LibraryWrite OpenLibrary(const std::string& name, DestinationFile& file,
+                         const InputFiles& inputs) {
+  LibraryWrite result;
+  result.reason = file.Open(name, inputs, true);
+  if (result.reason != nullptr) result.what = "impossible a creer";
+  return result;
+}
+
+// Ends a library's writing, whose first failure was `writeError`.
+LibraryWrite ClosedLibrary(int writeError, DestinationFile& file) {
+  int closeError = file.Close();
+  int error = writeError != 0 ? writeError : closeError;
+  LibraryWrite result;
+  if (error != 0) result.reason = std::strerror(error);
+  return result;
+}
+
 }  // namespace
 
 bool OpenInput(const std::string& name, Messages& messages,
@@ -194,19 +213,19 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
 // only once the drawing is in place.
 LibraryWrite WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
                           const InputFiles& inputs) {
-  LibraryWrite result;
-  result.reason = file.Open(symbols.fileName(), inputs, true);
-  if (result.reason != nullptr) {
-    result.what = "impossible a creer";
-    return result;
-  }
+  LibraryWrite result = OpenLibrary(symbols.fileName(), file, inputs);
+  if (result.reason != nullptr) return result;
   Destination writer(file.stream());
   symbols.Write(writer);
-  int writeError = writer.Flush();
-  int closeError = file.Close();
-  int error = writeError != 0 ? writeError : closeError;
-  if (error != 0) result.reason = std::strerror(error);
-  return result;
+  return ClosedLibrary(writer.Flush(), file);
+}
+
+LibraryWrite WriteLibrary(const std::string& name, const std::string& text,
+                          DestinationFile& file, const InputFiles& inputs) {
+  LibraryWrite result = OpenLibrary(name, file, inputs);
+  if (result.reason != nullptr) return result;
+  std::size_t written = std::fwrite(text.data(), 1, text.size(), file.stream());
+  return ClosedLibrary(written == text.size() ? 0 : LastError(), file);
 }
 
 // Lets the finished files take their places, each library only after its

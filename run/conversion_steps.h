@@ -78,6 +78,10 @@ struct LibraryWrite {
 LibraryWrite WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
                           const InputFiles& inputs);
 
+// The same for a library already written out as `text`.
+LibraryWrite WriteLibrary(const std::string& name, const std::string& text,
+                          DestinationFile& file, const InputFiles& inputs);
+
 // A finished new file and the name it is told by.
 struct Placement {
   DestinationFile* file = nullptr;

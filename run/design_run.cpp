@@ -132,21 +132,23 @@ struct DesignFiles {
   std::string cacheName;  // empty without a symbol library
 };
 
-// The symbol library as its file holds it, for the sheets above.
-std::string LibraryText(const SymbolCache& symbols) {
+// The symbol library as its file holds it, written once for its file and
+// for the sheets above; false when it could not be held.
+bool LibraryText(const SymbolCache& symbols, std::string* library) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* stream = open_memstream(&text, &size);
-  if (stream == nullptr) return "";
+  if (stream == nullptr) return false;
+  int error;
   {
     Destination writer(stream);
     symbols.Write(writer);
-    writer.Flush();
+    error = writer.Flush();
   }
-  std::fclose(stream);
-  std::string library(text, size);
+  if (std::fclose(stream) != 0) error = LastError();
+  if (error == 0) library->assign(text, size);
   std::free(text);
-  return library;
+  return error == 0;
 }
 
 // Everything a design run shares between its drawings.
@@ -240,7 +242,14 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   messages.Line("");
   if (symbols) {
     files->cacheName = symbols->fileName();
-    LibraryWrite written = WriteSymbols(*symbols, files->cache, design.inputs);
+    std::string text;
+    if (!LibraryText(*symbols, &text)) {
+      messages.AboutFile(files->cacheName.c_str(), "impossible a ecrire",
+                         std::strerror(ENOMEM));
+      return false;
+    }
+    LibraryWrite written =
+        WriteLibrary(files->cacheName, text, files->cache, design.inputs);
     int setError =
         written.reason == nullptr && MustSet(design) ? files->cache.Set() : 0;
     if (setError != 0) written.reason = std::strerror(setError);
@@ -250,7 +259,7 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
                          written.reason);
       return false;
     }
-    design.libraries[NormalPath(files->cacheName)] = LibraryText(*symbols);
+    design.libraries[NormalPath(files->cacheName)] = std::move(text);
   }
   design.files.push_back(std::move(files));
   return true;

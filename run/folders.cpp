@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
 #include <tuple>
 
 namespace plancopy {
@@ -32,12 +31,9 @@ bool IsSameFolder(const OpenFolder& first, const OpenFolder& second) {
   return first.device == second.device && first.inode == second.inode;
 }
 
-// Each name once: a design names the same folder for many files.
 std::vector<OpenFolder> OpenEach(const std::vector<std::string>& names) {
   std::vector<OpenFolder> opened;
-  std::set<std::string> seen;
   for (const std::string& name : names) {
-    if (!seen.insert(name).second) continue;
     const char* path = name.empty() ? "." : name.c_str();
     int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) continue;
@@ -60,6 +56,7 @@ void Lock(int descriptor) {
 }  // namespace
 
 LockedFolders::LockedFolders(const std::vector<std::string>& names) {
+  // Each name once: a design names the same folder for many files.
   std::vector<std::string> held = names;
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());

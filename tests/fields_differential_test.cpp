@@ -29,14 +29,6 @@ constexpr long kDefaultCases = 50000;
 // Failures of a random run stop being reported after this many.
 constexpr int kMaxReportedFailures = 10;
 
-long RandomCaseCount() {
-  const char* setting = std::getenv("PLANCOPY_DIFFERENTIAL_CASES");
-  if (setting == nullptr) return kDefaultCases;
-  char* end;
-  const long count = std::strtol(setting, &end, 10);
-  return (end != setting && *end == '\0' && count >= 0) ? count : kDefaultCases;
-}
-
 // `text` with the bytes that do not print shown as \xNN.
 std::string Visible(const char* text, std::size_t length) {
   std::string visible;
@@ -610,7 +602,7 @@ std::string RandomRecordLine(Random& random) {
 }
 
 TEST(FieldsRandom, ReadsGeneratedTextsAsTheLibrary) {
-  const long cases = RandomCaseCount();
+  const long cases = RandomCaseCount(kDefaultCases);
   Random random(20240611);
   int failures = 0;
   for (long i = 0; i < cases && failures < kMaxReportedFailures; ++i) {

@@ -21,14 +21,6 @@ namespace {
 constexpr long kDefaultCases = 100000;
 constexpr int kMaxReportedFailures = 10;
 
-long RandomCaseCount() {
-  const char* setting = std::getenv("PLANCOPY_DIFFERENTIAL_CASES");
-  if (setting == nullptr) return kDefaultCases;
-  char* end;
-  const long count = std::strtol(setting, &end, 10);
-  return (end != setting && *end == '\0' && count >= 0) ? count : kDefaultCases;
-}
-
 __attribute__((format(printf, 1, 2))) std::string Printed(const char* format,
                                                           ...) {
   std::va_list values, again;
@@ -336,7 +328,7 @@ std::string RandomText(Random& random) {
 }
 
 TEST(LineWriterRandom, WritesGeneratedValuesAsSnprintf) {
-  const long cases = RandomCaseCount();
+  const long cases = RandomCaseCount(kDefaultCases);
   Random random(20240613);
   MemoryDestination memory;
   int failures = 0;

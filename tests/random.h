@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 class Random {
@@ -30,3 +31,13 @@ class Random {
  private:
   std::uint64_t state_;
 };
+
+// How many random cases a differential test runs: `defaultCount`, or the
+// number PLANCOPY_DIFFERENTIAL_CASES gives for a longer run.
+inline long RandomCaseCount(long defaultCount) {
+  const char* setting = std::getenv("PLANCOPY_DIFFERENTIAL_CASES");
+  if (setting == nullptr) return defaultCount;
+  char* end;
+  const long count = std::strtol(setting, &end, 10);
+  return (end != setting && *end == '\0' && count >= 0) ? count : defaultCount;
+}
