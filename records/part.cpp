@@ -146,18 +146,9 @@ void WritePart(Destination& destination, const Part& part,
   int referenceY = ClampToInt(y + part.referenceY + 100);
   int valueX = ClampToInt(x + part.valueX);
   int valueY = ClampToInt(y + part.valueY - 100);
-  destination.Line()
-      .Text("F 0 \"")
-      .Text(reference.c_str())
-      .Text("\" H ")
-      .Ints({referenceX, referenceY, 60})
-      .Text(" 0000\n");
-  destination.Line()
-      .Text("F 1 \"")
-      .Text(value.c_str())
-      .Text("\" H ")
-      .Ints({valueX, valueY, 60})
-      .Text(" 0000\n");
+  WriteComponentField(destination, '0', reference.c_str(), referenceX,
+                      referenceY, "0000");
+  WriteComponentField(destination, '1', value.c_str(), valueX, valueY, "0000");
   destination.Line().Text("    ").Ints({unit, part.x, part.y}).End();
   const int* matrix = part.matrix;
   destination.Line()
@@ -171,6 +162,20 @@ void WritePart(Destination& destination, const Part& part,
 }
 
 }  // namespace
+
+void WriteComponentField(Destination& destination, char number,
+                         const char* text, int x, int y, const char* flags) {
+  destination.Line()
+      .Text("F ")
+      .Char(number)
+      .Text(" \"")
+      .Text(text)
+      .Text("\" H ")
+      .Ints({x, y, 60})
+      .Text(" ")
+      .Text(flags)
+      .End();
+}
 
 void ReadSdtPart(Conversion& conversion, const char* arguments) {
   Part part;

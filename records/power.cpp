@@ -2,6 +2,7 @@
 // whose reference is its name between "#" and "?".
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "records/records.h"
 #include "text/fields.h"
@@ -57,21 +58,13 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   destination.Line().Text("U 1 1 ").Hex8(0).End();
   destination.Line().Text("P ").Ints({scaledX, scaledY}).End();
   const Spelling& spelling = conversion.spelling;
-  destination.Line()
-      .Text("F 0 \"#")
-      .Text(QuotedText(symbol, spelling).c_str())
-      .Text("?\" H ")
-      .Ints({scaledX, scaledY, 60})
-      .Text(" ")
-      .Text(spelling.powerReferenceFlags)
-      .End();
+  std::string reference =
+      std::string("#") + QuotedText(symbol, spelling).c_str() + "?";
+  WriteComponentField(destination, '0', reference.c_str(), scaledX, scaledY,
+                      spelling.powerReferenceFlags);
   int valueY = ClampToInt(scaledY + 50LL);
-  destination.Line()
-      .Text("F 1 \"")
-      .Text(QuotedText(name, spelling).c_str())
-      .Text("\" H ")
-      .Ints({scaledX, valueY, 60})
-      .Text(" 0000\n");
+  WriteComponentField(destination, '1', QuotedText(name, spelling).c_str(),
+                      scaledX, valueY, "0000");
   destination.Line().Text("  1 ").Ints({scaledX, scaledY}).End();
   destination.Line()
       .Text("    ")

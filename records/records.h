@@ -106,6 +106,12 @@ void ReadSdtEntry(Destination& destination, const char* arguments,
 
 // The converters of their own files. `arguments` points into the line
 // buffer, past the record's keyword and separator.
+// A component's field line: "F", its number, its text between double
+// quotes (escaped as the spelling wants already), "H", its position, the
+// size 60 and its four flag digits.
+void WriteComponentField(Destination& destination, char number,
+                         const char* text, int x, int y, const char* flags);
+
 void ReadSdtPart(Conversion& conversion, const char* arguments);
 void ReadSdtPower(Conversion& conversion, const char* arguments);
 void ReadSdtSheet(Conversion& conversion, const char* arguments);
