@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace plancopy {
@@ -48,22 +49,19 @@ void LineWriter::ReserveMore(std::size_t count) {
   end_ = start_ + room;
 }
 
-// Two digits at a time (half the divisions), from the last one back into
-// a buffer of the longest length; then one copy of a fixed size, which the
-// room reserved for any decimal holds, takes the place of counting digits.
-char* LineWriter::WriteDecimal(char* out, long long value) {
+namespace {
+
+// Writes the digits of `magnitude` back from `last`, two at a time (half
+// the divisions); returns where they begin. Numbers that fit 32 bits, as
+// nearly all do, take the 32-bit divisions, which need fewer instructions.
+template <typename Unsigned>
+char* WriteDigitsBack(char* last, Unsigned magnitude) {
   static constexpr char kDigitPairs[] =
       "0001020304050607080910111213141516171819"
       "2021222324252627282930313233343536373839"
       "4041424344454647484950515253545556575859"
       "6061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  // The magnitude of LLONG_MIN fits no long long.
-  unsigned long long magnitude = static_cast<unsigned long long>(value);
-  if (value < 0) magnitude = 0 - magnitude;
-  // The number ends halfway, so that the copy never reads past the end.
-  char digits[2 * kMaxDecimalLength] = {};
-  char* const last = digits + kMaxDecimalLength;
   char* first = last;
   for (; magnitude >= 100; magnitude /= 100) {
     first -= 2;
@@ -75,6 +73,25 @@ char* LineWriter::WriteDecimal(char* out, long long value) {
   } else {
     *--first = static_cast<char>('0' + magnitude);
   }
+  return first;
+}
+
+}  // namespace
+
+// The digits go into a buffer of the longest length, from the last one
+// back; then one copy of a fixed size, which the room reserved for any
+// decimal holds, takes the place of counting them.
+char* LineWriter::WriteDecimal(char* out, long long value) {
+  // The magnitude of LLONG_MIN fits no long long.
+  unsigned long long magnitude = static_cast<unsigned long long>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  // The number ends halfway, so that the copy never reads past the end.
+  char digits[2 * kMaxDecimalLength];
+  char* const last = digits + kMaxDecimalLength;
+  char* first =
+      magnitude <= UINT32_MAX
+          ? WriteDigitsBack(last, static_cast<std::uint32_t>(magnitude))
+          : WriteDigitsBack(last, magnitude);
   if (value < 0) *--first = '-';
   const auto length = static_cast<std::size_t>(last - first);
   std::memcpy(out, first, kMaxDecimalLength);

@@ -93,16 +93,17 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   return true;
 }
 
-// Adds at most `most` digits at *position to *digits, advancing past them;
-// returns how many there were.
-int AddFewDigits(const char** position, std::uint32_t* digits, int most) {
+// Adds the digits at *position to *number, advancing past them; returns
+// how many there were. Past nine digits the sum wraps, harmlessly: the
+// caller gives up on so many.
+int AddShortDigits(const char** position, std::uint32_t* number) {
   const char* first = *position;
   const char* last = first;
-  std::uint32_t sum = *digits;
-  for (; last - first < most && IsDigit(*last); ++last) {
+  std::uint32_t sum = *number;
+  for (; IsDigit(*last); ++last) {
     sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
   }
-  *digits = sum;
+  *number = sum;
   *position = last;
   return static_cast<int>(last - first);
 }
@@ -112,24 +113,29 @@ int AddFewDigits(const char** position, std::uint32_t* digits, int most) {
 // stores its thousandths as ScaleCoord scales the float: that float lies
 // within half a unit of its last place, 2^-11 at most, of the decimal, so
 // 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
-// truncating toward zero then gives them, or one more when negative. A
-// digit left over ends no plain number: such a number goes the long way.
+// truncating toward zero then gives them, or one more when negative. Any
+// other number goes the long way.
 bool ReadShortCoordinate(const char** cursor, int* value) {
   static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
   static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
   const char* position = *cursor;
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
-  // Below 10^7, and so is the product below: no overflow.
   std::uint32_t digits = 0;
-  int count = AddFewDigits(&position, &digits, 4);
+  const int beforePoint = AddShortDigits(&position, &digits);
   int afterPoint = 0;
   if (*position == '.') {
     ++position;
-    afterPoint = AddFewDigits(&position, &digits, 3);
-    count += afterPoint;
+    afterPoint = AddShortDigits(&position, &digits);
   }
-  if (count == 0 || !EndsPlainNumber(*position)) return false;
+  // A comma or a parenthesis ends nearly every number.
+  const bool ended =
+      *position == ',' || *position == ')' || EndsPlainNumber(*position);
+  if (beforePoint > 4 || afterPoint > 3 || beforePoint + afterPoint == 0 ||
+      !ended) {
+    return false;
+  }
+  // Below 10^7, and so is the product: no overflow.
   const std::uint32_t thousandths = digits * kThousandths[afterPoint];
   if (thousandths >= kLimit) return false;
   const int scaled = static_cast<int>(thousandths);
