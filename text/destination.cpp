@@ -81,7 +81,7 @@ char* WriteDigitsBack(char* last, Unsigned magnitude) {
 // The digits go into a buffer of the longest length, from the last one
 // back; then one copy of a fixed size, which the room reserved for any
 // decimal holds, takes the place of counting them.
-char* LineWriter::WriteDecimal(char* out, long long value) {
+inline char* LineWriter::WriteDecimal(char* out, long long value) {
   // The magnitude of LLONG_MIN fits no long long.
   unsigned long long magnitude = static_cast<unsigned long long>(value);
   if (value < 0) magnitude = 0 - magnitude;
@@ -96,6 +96,11 @@ char* LineWriter::WriteDecimal(char* out, long long value) {
   const auto length = static_cast<std::size_t>(last - first);
   std::memcpy(out, first, kMaxDecimalLength);
   return out + length;
+}
+
+LineWriter& LineWriter::Int(long long value) {
+  out_ = WriteDecimal(Room(kMaxDecimalLength), value);
+  return *this;
 }
 
 // Room for all the numbers is reserved once; they go in through a local

@@ -91,10 +91,7 @@ class LineWriter {
     ++out_;
     return *this;
   }
-  LineWriter& Int(long long value) {  // %d, %ld
-    out_ = WriteDecimal(Room(kMaxDecimalLength), value);
-    return *this;
-  }
+  LineWriter& Int(long long value);  // %d, %ld
   // The numbers with one blank between each two: "%d %d %d".
   LineWriter& Ints(std::initializer_list<long long> values);
   // Padded with blanks after it to `columns` characters: %-3d, %-4d.

@@ -15,7 +15,9 @@ namespace plancopy {
 
 namespace {
 
-bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+using short_numbers::EndsPlainNumber;
+using short_numbers::IsDigit;
+using short_numbers::ReadShortCoordinate;
 
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -27,14 +29,6 @@ bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 const char* SkipBlanks(const char* cursor) {
   while (IsScanBlank(*cursor)) ++cursor;
   return cursor;
-}
-
-// Whether the C library's reading of a number surely stops before `c`. It
-// would go on over a digit, a point or an exponent, and over some letters
-// ("0x", "inf", "nan"). Everything else ends the number.
-bool EndsPlainNumber(char c) {
-  const bool ascii = static_cast<unsigned char>(c) < 0x80;
-  return ascii && !IsDigit(c) && c != '.' && !IsAsciiLetter(c);
 }
 
 // The value of `digits` digits with `afterPoint` of them after the point,
@@ -89,57 +83,6 @@ bool ReadShortDecimal(const char** cursor, float* value) {
   }
   // The sign applies after rounding, which is symmetric.
   *value = negative ? -magnitude : magnitude;
-  *cursor = position;
-  return true;
-}
-
-// Adds the digits at *position to *number, advancing past them; returns
-// how many there were. Past nine digits the sum wraps, harmlessly: the
-// caller gives up on so many.
-int AddShortDigits(const char** position, std::uint32_t* number) {
-  const char* first = *position;
-  const char* last = first;
-  std::uint32_t sum = *number;
-  for (; IsDigit(*last); ++last) {
-    sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
-  }
-  *number = sum;
-  *position = last;
-  return static_cast<int>(last - first);
-}
-
-// Reads a short decimal as ReadShortDecimal does, but only one of at most
-// four digits before the point and three after it, less than 8192, and
-// stores its thousandths as ScaleCoord scales the float: that float lies
-// within half a unit of its last place, 2^-11 at most, of the decimal, so
-// 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
-// truncating toward zero then gives them, or one more when negative. Any
-// other number goes the long way.
-bool ReadShortCoordinate(const char** cursor, int* value) {
-  static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
-  static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
-  const char* position = *cursor;
-  const bool negative = *position == '-';
-  if (*position == '-' || *position == '+') ++position;
-  std::uint32_t digits = 0;
-  const int beforePoint = AddShortDigits(&position, &digits);
-  int afterPoint = 0;
-  if (*position == '.') {
-    ++position;
-    afterPoint = AddShortDigits(&position, &digits);
-  }
-  // A comma or a parenthesis ends nearly every number.
-  const bool ended =
-      *position == ',' || *position == ')' || EndsPlainNumber(*position);
-  if (beforePoint > 4 || afterPoint > 3 || beforePoint + afterPoint == 0 ||
-      !ended) {
-    return false;
-  }
-  // Below 10^7, and so is the product: no overflow.
-  const std::uint32_t thousandths = digits * kThousandths[afterPoint];
-  if (thousandths >= kLimit) return false;
-  const int scaled = static_cast<int>(thousandths);
-  *value = negative && scaled > 0 ? 1 - scaled : scaled;
   *cursor = position;
   return true;
 }
@@ -235,7 +178,14 @@ Fields& Fields::Float(float* value) {
   return ReadFloat(value) ? *this : Fail();
 }
 
-Fields& Fields::Coordinate(int* value) {
+// The C library's reading of a number would go on over a digit, a point or
+// an exponent, and over some letters ("0x", "inf", "nan").
+bool short_numbers::EndsPlainNumber(char c) {
+  const bool ascii = static_cast<unsigned char>(c) < 0x80;
+  return ascii && !IsDigit(c) && c != '.' && !IsAsciiLetter(c);
+}
+
+Fields& Fields::CoordinateTheLongWay(int* value) {
   if (!StartField()) return *this;
   if (ReadShortCoordinate(&cursor_, value)) return *this;
   float read = 0;

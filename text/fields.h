@@ -6,8 +6,71 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace plancopy {
+
+// The reading of the short numbers nearly every coordinate is, defined
+// here so that it is inlined where the coordinates are read.
+namespace short_numbers {
+
+inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+// Whether the C library's reading of a number surely stops before `c`.
+bool EndsPlainNumber(char c);
+
+// Adds the digits at *position to *number, advancing past them; returns
+// how many there were. Past nine digits the sum wraps, harmlessly: the
+// caller gives up on so many.
+inline int AddShortDigits(const char** position, std::uint32_t* number) {
+  const char* first = *position;
+  const char* last = first;
+  std::uint32_t sum = *number;
+  for (; IsDigit(*last); ++last) {
+    sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
+  }
+  *number = sum;
+  *position = last;
+  return static_cast<int>(last - first);
+}
+
+// Reads a short decimal, [+-]digits[.digits], [+-]digits. or
+// [+-].digits, of at most four digits before the point and three after
+// it, less than 8192, that the C library ends where this does, and
+// stores its thousandths as ScaleCoord scales its float: that float lies
+// within half a unit of its last place, 2^-11 at most, of the decimal, so
+// 1000 times it lies within 0.49 of the exact thousandths. Adding 0.5 and
+// truncating toward zero then gives them, or one more when negative.
+// Returns false, leaving *cursor, for any other text.
+inline bool ReadShortCoordinate(const char** cursor, int* value) {
+  static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
+  static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
+  const char* position = *cursor;
+  const bool negative = *position == '-';
+  if (*position == '-' || *position == '+') ++position;
+  std::uint32_t digits = 0;
+  const int beforePoint = AddShortDigits(&position, &digits);
+  int afterPoint = 0;
+  if (*position == '.') {
+    ++position;
+    afterPoint = AddShortDigits(&position, &digits);
+  }
+  // A comma or a parenthesis ends nearly every number.
+  const bool ended =
+      *position == ',' || *position == ')' || EndsPlainNumber(*position);
+  if (beforePoint > 4 || afterPoint > 3 || beforePoint + afterPoint == 0 ||
+      !ended) {
+    return false;
+  }
+  // Below 10^7, and so is the product: no overflow.
+  const std::uint32_t thousandths = digits * kThousandths[afterPoint];
+  if (thousandths >= kLimit) return false;
+  const int scaled = static_cast<int>(thousandths);
+  *value = negative && scaled > 0 ? 1 - scaled : scaled;
+  *cursor = position;
+  return true;
+}
+
+}  // namespace short_numbers
 
 class Fields {
  public:
@@ -15,7 +78,18 @@ class Fields {
 
   Fields& Float(float* value);  // %f
   // %f, then scaled as ScaleCoord scales it, without the float in between.
-  Fields& Coordinate(int* value);
+  // Defined here: a drawing is mostly coordinates, and nearly all of them
+  // are short decimals after one blank or none.
+  Fields& Coordinate(int* value) {
+    if (cursor_ != nullptr) {
+      const char* number = *cursor_ == ' ' ? cursor_ + 1 : cursor_;
+      if (short_numbers::ReadShortCoordinate(&number, value)) {
+        cursor_ = number;
+        return *this;
+      }
+    }
+    return CoordinateTheLongWay(value);
+  }
   Fields& Long(long* value);                  // %ld, saturated at its limits
   Fields& Hexadecimal(unsigned long* value);  // %lX
   // At most `width` bytes up to the next blank, zero-terminated: %Ns.
@@ -30,6 +104,7 @@ class Fields {
 
  private:
   bool StartField();
+  Fields& CoordinateTheLongWay(int* value);
   // Reads the number at the cursor, advancing past it.
   bool ReadFloat(float* value);
   Fields& Fail();
