@@ -23,11 +23,6 @@ void Destination::MakeRoom(std::size_t count) {
   if (count > buffer_.size()) buffer_.resize(count);
 }
 
-void Destination::Advance(std::size_t count) {
-  used_ += count;
-  size_ += static_cast<long long>(count);
-}
-
 int Destination::Flush() {
   if (used_ > 0) {
     Check(std::fwrite(buffer_.data(), 1, used_, stream_) == used_);

@@ -52,7 +52,11 @@ class Destination {
     return buffer_.data() + used_;
   }
   void MakeRoom(std::size_t count);
-  void Advance(std::size_t count);
+  // Counts `count` more bytes of the buffer as written.
+  void Advance(std::size_t count) {
+    used_ += count;
+    size_ += static_cast<long long>(count);
+  }
   void Check(bool written);
 
   std::FILE* stream_;
