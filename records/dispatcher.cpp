@@ -1,7 +1,9 @@
 #include <string>
 
 #include "records/records.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

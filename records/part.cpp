@@ -6,7 +6,10 @@
 #include "library/lookup.h"
 #include "records/records.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -6,7 +6,9 @@
 
 #include "records/records.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -11,7 +11,6 @@
 #include "text/destination.h"
 #include "text/line_reader.h"
 #include "text/messages.h"
-#include "text/text.h"
 
 namespace plancopy {
 
