@@ -8,9 +8,9 @@
 
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
+#include "messages/messages.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

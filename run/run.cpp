@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "messages/messages.h"
 #include "records/records.h"
 #include "run/conversion_steps.h"
 #include "run/design.h"
@@ -12,7 +13,6 @@
 #include "run/sheet_caches.h"
 #include "run/signals.h"
 #include "text/destination.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "library/lookup.h"
+#include "messages/messages.h"
 #include "model/rescan_lookup.h"
 #include "random.h"
-#include "text/messages.h"
 
 namespace plancopy {
 namespace {
