@@ -1,9 +1,10 @@
 // A module port: a one-line "MODPORT" record becomes a global label, its
 // anchor moved by the port's length according to the port's shape.
+#include "records/modport.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "records/records.h"
 #include "text/fields.h"
 #include "text/line_reader.h"
 #include "text/numbers.h"

@@ -10,7 +10,7 @@
 
 #include "library/symbol_cache.h"
 #include "messages/messages.h"
-#include "records/records.h"
+#include "records/conversion.h"
 #include "run/destination_file.h"
 #include "run/run.h"
 #include "text/destination.h"

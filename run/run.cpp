@@ -6,7 +6,6 @@
 #include <string>
 
 #include "messages/messages.h"
-#include "records/records.h"
 #include "run/conversion_steps.h"
 #include "run/design.h"
 #include "run/destination_file.h"

@@ -9,7 +9,7 @@
 
 #include "library/symbol_cache.h"
 #include "messages/messages.h"
-#include "records/records.h"
+#include "records/conversion.h"
 
 namespace plancopy {
 
