@@ -14,6 +14,7 @@
 #include "messages/messages.h"
 #include "model/rescan_lookup.h"
 #include "random.h"
+#include "text/line_reader.h"
 
 namespace plancopy {
 namespace {
