@@ -16,7 +16,6 @@
 #include "run/destination_file.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
-#include "text/text.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "library/library_lines.h"
 #include "library/lookup.h"
 #include "library/name_index.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/text.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -1,7 +1,14 @@
+#include "records/dispatcher.h"
+
 #include <string>
 
-#include "records/records.h"
-#include "text/text.h"
+#include "records/drawing.h"
+#include "records/modport.h"
+#include "records/part.h"
+#include "records/power.h"
+#include "records/sheet.h"
+#include "text/line_reader.h"
+#include "text/words.h"
 
 namespace plancopy {
 
@@ -99,27 +106,6 @@ constexpr FirstKeywords FindFirstKeywords() {
 
 constexpr FirstKeywords kFirstKeywords = FindFirstKeywords();
 
-constexpr Spelling kClassic = {
-    "Wire Wire L", "Wire Notes L", "Wire Bus B",
-    "Entry Bus B", "Entry Wire L", "T G",
-    false,  // sheet texts as read
-    false,  // power names as read
-    false,  // quoted texts as read
-    "0000",
-};
-constexpr Spelling kModern = {
-    "Wire Wire Line",
-    "Wire Notes Line",
-    "Wire Bus Line",
-    "Entry Bus Bus",
-    "Entry Wire Line",
-    "Text GLabel",
-    true,  // sheet files
-    true,  // power names joined
-    true,  // quoted texts escaped
-    "0001",
-};
-
 bool MatchesKeyword(const char* line, const Keyword& keyword) {
   for (std::size_t i = 0; i < keyword.length; ++i) {
     if (FoldCase(line[i]) != keyword.word[i]) return false;
@@ -145,16 +131,6 @@ const Keyword* FindKeyword(const char* line) {
 }
 
 }  // namespace
-
-QuotedText::QuotedText(const char* text, const Spelling& spelling)
-    : text_(text) {
-  if (!spelling.quotedTextEscaped || !NeedsEscapes(text)) return;
-  escaped_ = EscapedText(text);
-  text_ = escaped_.c_str();
-}
-
-const Spelling& ClassicSpelling() { return kClassic; }
-const Spelling& ModernSpelling() { return kModern; }
 
 void ReadSdtData(Conversion& conversion) {
   char* line = conversion.line;

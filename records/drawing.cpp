@@ -1,10 +1,13 @@
 // The simple drawing records, converted line for line. Every field starts
 // at 0 for each record, so a number the line lacks is 0.
+#include "records/drawing.h"
+
 #include <cstdio>
 
-#include "records/records.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
 
 namespace plancopy {
 

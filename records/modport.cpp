@@ -1,11 +1,15 @@
 // A module port: a one-line "MODPORT" record becomes a global label, its
 // anchor moved by the port's length according to the port's shape.
+#include "records/modport.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "records/records.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -1,12 +1,18 @@
 // A placed part: a "PART" block becomes one component record, moved by
 // half of its library body size.
+#include "records/part.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "library/lookup.h"
-#include "records/records.h"
+#include "messages/messages.h"
+#include "records/spelling.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

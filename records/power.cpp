@@ -1,12 +1,18 @@
 // A power symbol: a one-line "POWER" record becomes a component record
 // whose reference is its name between "#" and "?".
+#include "records/power.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "records/records.h"
+#include "records/part.h"
+#include "records/spelling.h"
+#include "text/destination.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -1,13 +1,19 @@
 // A hierarchical sheet: a "SHEET" block becomes one sheet record, each of
 // its "NET" lines one pin on the sheet's left or right edge.
+#include "records/sheet.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "records/records.h"
+#include "records/spelling.h"
+#include "text/destination.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "run/run.h"
 #include "run/standard_descriptors.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

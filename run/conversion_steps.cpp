@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 
+#include "library/lookup.h"
+#include "records/dispatcher.h"
+#include "records/spelling.h"
 #include "run/folders.h"
 #include "run/signals.h"
 #include "text/last_error.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "library/symbol_cache.h"
-#include "records/records.h"
+#include "messages/messages.h"
+#include "records/conversion.h"
 #include "run/destination_file.h"
 #include "run/run.h"
 #include "text/destination.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "records/records.h"
+#include "records/sheet.h"
 
 namespace plancopy {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
 #include "run/run.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "library/symbol_cache.h"
+#include "messages/messages.h"
+#include "records/conversion.h"
 #include "run/conversion_steps.h"
 #include "run/design.h"
 #include "run/sheet_caches.h"
+#include "text/destination.h"
 #include "text/last_error.h"
 
 namespace plancopy {

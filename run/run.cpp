@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "records/records.h"
+#include "messages/messages.h"
 #include "run/conversion_steps.h"
 #include "run/design.h"
 #include "run/destination_file.h"
 #include "run/sheet_caches.h"
 #include "run/signals.h"
 #include "text/destination.h"
-#include "text/messages.h"
 
 namespace plancopy {
 

@@ -6,7 +6,7 @@
 
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
-#include "text/messages.h"
+#include "messages/messages.h"
 
 namespace plancopy {
 

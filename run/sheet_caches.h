@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "library/symbol_cache.h"
-#include "records/records.h"
-#include "text/messages.h"
+#include "messages/messages.h"
+#include "records/conversion.h"
 
 namespace plancopy {
 

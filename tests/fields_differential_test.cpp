@@ -20,7 +20,7 @@
 
 #include "random.h"
 #include "text/fields.h"
-#include "text/text.h"
+#include "text/numbers.h"
 
 namespace {
 

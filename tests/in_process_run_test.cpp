@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "library/lookup.h"
 #include "model/rescan_lookup.h"
 #include "run/run.h"
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "library/lookup.h"
+#include "messages/messages.h"
 #include "model/rescan_lookup.h"
 #include "random.h"
-#include "text/messages.h"
+#include "text/line_reader.h"
 
 namespace plancopy {
 namespace {

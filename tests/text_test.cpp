@@ -1,8 +1,7 @@
 // Line and text utilities, out-of-range numbers included: the six
-// routines every converter shares and the helpers of text/text.h, tested
+// routines every converter shares and the helpers beside them
+// (text/line_reader.h, text/words.h, text/quotes.h, text/numbers.h), tested
 // directly against the library.
-#include "text/text.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,6 +13,10 @@
 #include <vector>
 
 #include "random.h"
+#include "text/line_reader.h"
+#include "text/numbers.h"
+#include "text/quotes.h"
+#include "text/words.h"
 
 namespace plancopy {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "text/text.h"
+#include "text/numbers.h"
 
 namespace plancopy {
 

@@ -1,4 +1,5 @@
-// One input file of a run, read line by line.
+// One input file of a run, read line by line, and the significant lines
+// the converters take from it.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <vector>
 
 namespace plancopy {
+
+// Size of every line buffer: a line carries at most 1023 characters.
+constexpr int kLineSize = 1024;
 
 // Whether a read of a run's inputs has failed. The run's readers share one:
 // after the first failure every later read of any of them returns nothing,
@@ -85,5 +89,23 @@ class LineReader {
   std::size_t begin_ = 0, end_ = 0;
   int pendingError_ = 0;  // of a read that failed after handing some bytes
 };
+
+// Reads the next significant line of `input` into `line` (at most size - 1
+// characters, line end kept; a byte order mark at the very start of the file
+// is skipped). Lines whose first character is "#", a line end or a zero byte
+// are passed over. Returns `line`, or nullptr at end of file, on a read error
+// (`input.Error()` tells why), and from then on for every reader sharing
+// the failure (`input.Stopped()`).
+char* GetLine(LineReader& input, char* line, int size);
+
+// The line GetLine(input, line, room + 1) would copy, left in the reader:
+// not zero-terminated, valid until the next read; *length is set. For
+// callers that look at most lines' first character only.
+const char* NextSignificantPiece(LineReader& input, std::size_t room,
+                                 std::size_t* length);
+
+// Copies the `length` bytes of a piece into `line`, zero-terminated;
+// returns `line`.
+char* CopyPiece(char* line, const char* piece, std::size_t length);
 
 }  // namespace plancopy

@@ -1,7 +1,7 @@
+#include "text/numbers.h"
+
 #include <climits>
 #include <cmath>
-
-#include "text/text.h"
 
 namespace plancopy {
 

@@ -1,7 +1,7 @@
+#include "text/quotes.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "text/text.h"
 
 namespace plancopy {
 

@@ -1,8 +1,15 @@
+#include "text/words.h"
+
 #include <cstring>
 
-#include "text/text.h"
-
 namespace plancopy {
+
+namespace {
+
+// Bytes 0x80-0xFF are negative as signed characters and so count as blanks.
+bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
+
+}  // namespace
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
@@ -37,6 +44,14 @@ std::size_t FindWord(const char* text, const char* separators,
 bool WordIs(const char* word, std::size_t length, const char* expected) {
   return std::strlen(expected) == length &&
          std::memcmp(word, expected, length) == 0;
+}
+
+char* StrPurge(char* text) {
+  char* first = text;
+  while (IsBlank(*first)) ++first;
+  char* last = first + std::strlen(first);
+  while (last > first && IsBlank(last[-1])) *--last = '\0';
+  return first;
 }
 
 }  // namespace plancopy

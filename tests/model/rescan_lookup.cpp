@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "library/library_lines.h"
-#include "text/text.h"
+#include "text/line_reader.h"
+#include "text/words.h"
 
 namespace plancopy {
 

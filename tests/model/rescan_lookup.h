@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "library/lookup.h"
+#include "text/line_reader.h"
 
 namespace plancopy {
 

@@ -1,9 +1,10 @@
+#include "text/line_reader.h"
+
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "text/last_error.h"
-#include "text/text.h"
 
 namespace plancopy {
 
@@ -16,9 +17,6 @@ bool IsSignificant(const char* line) {
   char first = line[0];
   return first != '#' && first != '\n' && first != '\r' && first != '\0';
 }
-
-// Bytes 0x80-0xFF are negative as signed characters and so count as blanks.
-bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
 
 }  // namespace
 
@@ -161,14 +159,6 @@ char* CopyPiece(char* line, const char* piece, std::size_t length) {
   std::memcpy(line, piece, length);
   line[length] = '\0';
   return line;
-}
-
-char* StrPurge(char* text) {
-  char* first = text;
-  while (IsBlank(*first)) ++first;
-  char* last = first + std::strlen(first);
-  while (last > first && IsBlank(last[-1])) *--last = '\0';
-  return first;
 }
 
 }  // namespace plancopy

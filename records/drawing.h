@@ -1,0 +1,22 @@
+// The simple drawing records, converted by the dispatcher itself.
+#pragma once
+
+#include "records/spelling.h"
+#include "text/destination.h"
+
+namespace plancopy {
+
+// Each takes the record's arguments (the text after its keyword's
+// separator). Free texts and labels differ only in `heading`, the first
+// words of their first destination line; wires, drawn lines and buses only
+// in the `heading` line above their coordinates.
+void ReadSdtText(Destination& destination, const char* arguments,
+                 const char* heading);
+void ReadSdtNoConn(Destination& destination, const char* arguments);
+void ReadSdtJunction(Destination& destination, const char* arguments);
+void ReadSdtSegment(Destination& destination, const char* arguments,
+                    const char* heading);
+void ReadSdtEntry(Destination& destination, const char* arguments,
+                  const Spelling& spelling);
+
+}  // namespace plancopy

@@ -1,0 +1,52 @@
+// How the destination spells what the two readers of its format read
+// otherwise: the version-1 readers and today's editor.
+#pragma once
+
+#include <string>
+
+namespace plancopy {
+
+// What the destination writes otherwise for today's editor than for the
+// version-1 readers: the keyword texts of six kinds of lines, and how
+// names and texts are written.
+struct Spelling {
+  const char* wire;        // a wire's first line
+  const char* notes;       // a drawn line's first line
+  const char* bus;         // a bus's first line
+  const char* busEntry;    // a bus entry of a bus
+  const char* wireEntry;   // a bus entry of a wire
+  const char* modulePort;  // a module port's label, before its numbers
+  // A sheet's second text written as the name of its file (SheetFileOf).
+  bool sheetFiles;
+  // A power symbol's name written with "_" for each space where it names
+  // the symbol (not in its value), as a part's name always is.
+  bool powerNamesJoined;
+  // A double quote or a backslash inside a double-quoted field written
+  // with a backslash before it (EscapedText).
+  bool quotedTextEscaped;
+  // The flags of a power symbol's reference field: "0000" shows it, "0001"
+  // hides it.
+  const char* powerReferenceFlags;
+};
+
+// What the version-1 readers read: the default.
+const Spelling& ClassicSpelling();
+// What today's editor reads.
+const Spelling& ModernSpelling();
+
+// A text as the destination writes it between double quotes, as the
+// spelling has it: as read, or escaped.
+class QuotedText {
+ public:
+  QuotedText(const char* text, const Spelling& spelling);
+  QuotedText(const QuotedText&) = delete;
+  QuotedText& operator=(const QuotedText&) = delete;
+
+  const char* c_str() const { return text_; }
+
+ private:
+  std::string escaped_;
+  const char* text_;
+};
+
+}  // namespace plancopy

@@ -1,0 +1,41 @@
+// The words of a record's line: its keyword, compared without case, the
+// arguments after it, the words between separators, and the blanks around
+// them.
+#pragma once
+
+#include <cstddef>
+
+namespace plancopy {
+
+// Case-insensitive comparisons fold only the letters A to Z. Defined here,
+// as the keyword search calls it for every keyword of every line.
+inline char FoldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool StartsWithNoCase(const char* text, const char* prefix);
+bool EqualsNoCase(const char* first, const char* second);
+
+// Where a record's arguments begin: one character past its keyword, which
+// is skipped unread. A line that ends right after the keyword has empty
+// arguments (its terminating zero).
+const char* RecordArguments(const char* line, std::size_t keywordLength);
+
+// The arguments of `text` when it begins with `keyword` (compared as
+// StartsWithNoCase does), else nullptr.
+const char* ArgumentsAfterKeyword(const char* text, const char* keyword);
+
+// Finds the next word at or after `text`: a run of characters none of which
+// is in `separators`. Sets *word to it and returns its length, or 0 when the
+// string holds no further word.
+std::size_t FindWord(const char* text, const char* separators,
+                     const char** word);
+
+// True when the word of `length` characters at `word` is exactly `expected`.
+bool WordIs(const char* word, std::size_t length, const char* expected);
+
+// Trims `text` in place: trailing blanks are overwritten with zeros, leading
+// blanks stay in the buffer. A blank is a non-zero byte whose signed value is
+// at most 32 (so 0x80-0xFF count as blanks). Returns the first kept character.
+char* StrPurge(char* text);
+
+}  // namespace plancopy
