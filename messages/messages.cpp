@@ -37,15 +37,6 @@ void Messages::Line(const char* text) {
   Check(std::fputc('\n', stream_) != EOF);
 }
 
-// One or two letters: copied one by one, cheaper than calling strlen and
-// memcpy for them.
-void Messages::Progress(const char* letters) {
-  for (; *letters != '\0'; ++letters) {
-    if (progressLength_ == sizeof progress_) HandOnProgress();
-    progress_[progressLength_++] = *letters;
-  }
-}
-
 std::string Messages::Shown(const std::string& name) {
   std::string shown = name;
   for (char& c : shown) c = Printable(c);

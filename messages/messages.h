@@ -25,8 +25,14 @@ class Messages {
   void Text(const char* text);
   void Line(const char* text);
 
-  // A record's progress letters, without a line end.
-  void Progress(const char* letters);
+  // A record's progress letters, without a line end. One or two letters,
+  // once a record: copied one by one, in the converter's loop.
+  void Progress(const char* letters) {
+    for (; *letters != '\0'; ++letters) {
+      if (progressLength_ == sizeof progress_) HandOnProgress();
+      progress_[progressLength_++] = *letters;
+    }
+  }
 
   // `name` as the messages show a name that comes from a drawing: a byte a
   // terminal would take as a command shows as "?".
