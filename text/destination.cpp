@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace plancopy {
 
@@ -76,17 +77,23 @@ char* WriteDigitsBack(char* last, Unsigned magnitude) {
 // The digits go into a buffer of the longest length, from the last one
 // back; then one copy of a fixed size, which the room reserved for any
 // decimal holds, takes the place of counting them.
-inline char* LineWriter::WriteDecimal(char* out, long long value) {
-  // The magnitude of LLONG_MIN fits no long long.
-  unsigned long long magnitude = static_cast<unsigned long long>(value);
+template <typename Signed>
+inline char* LineWriter::WriteDecimal(char* out, Signed value) {
+  using Unsigned = std::make_unsigned_t<Signed>;
+  // The magnitude of the smallest value fits no Signed.
+  Unsigned magnitude = static_cast<Unsigned>(value);
   if (value < 0) magnitude = 0 - magnitude;
   // The number ends halfway, so that the copy never reads past the end.
   char digits[2 * kMaxDecimalLength];
   char* const last = digits + kMaxDecimalLength;
-  char* first =
-      magnitude <= UINT32_MAX
-          ? WriteDigitsBack(last, static_cast<std::uint32_t>(magnitude))
-          : WriteDigitsBack(last, magnitude);
+  char* first;
+  if constexpr (sizeof(Unsigned) > sizeof(std::uint32_t)) {
+    first = magnitude <= UINT32_MAX
+                ? WriteDigitsBack(last, static_cast<std::uint32_t>(magnitude))
+                : WriteDigitsBack(last, magnitude);
+  } else {
+    first = WriteDigitsBack(last, magnitude);
+  }
   if (value < 0) *--first = '-';
   const auto length = static_cast<std::size_t>(last - first);
   std::memcpy(out, first, kMaxDecimalLength);
@@ -100,10 +107,9 @@ LineWriter& LineWriter::Int(long long value) {
 
 // Room for all the numbers is reserved once; they go in through a local
 // pointer, which the compiler keeps in a register.
-LineWriter& LineWriter::Ints(std::initializer_list<long long> values) {
+LineWriter& LineWriter::Ints(std::initializer_list<int> values) {
   char* out = Room(values.size() * (kMaxDecimalLength + 1));
-  for (const long long* value = values.begin(); value != values.end();
-       ++value) {
+  for (const int* value = values.begin(); value != values.end(); ++value) {
     if (value != values.begin()) *out++ = ' ';
     out = WriteDecimal(out, *value);
   }

@@ -97,7 +97,7 @@ class LineWriter {
   }
   LineWriter& Int(long long value);  // %d, %ld
   // The numbers with one blank between each two: "%d %d %d".
-  LineWriter& Ints(std::initializer_list<long long> values);
+  LineWriter& Ints(std::initializer_list<int> values);
   // Padded with blanks after it to `columns` characters: %-3d, %-4d.
   LineWriter& LeftAligned(long long value, int columns);
   // At least eight digits, zeros in front: %8.8lX.
@@ -112,7 +112,9 @@ class LineWriter {
   // Any long long in decimal, its sign included.
   static constexpr std::size_t kMaxDecimalLength = 20;
 
-  static char* WriteDecimal(char* out, long long value);
+  // Writes `value` in decimal at `out`; returns the end.
+  template <typename Signed>
+  static char* WriteDecimal(char* out, Signed value);
 
   // Where `count` more bytes go; only a piece longer than the room
   // reserved for the line takes the slow way.
