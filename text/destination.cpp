@@ -47,27 +47,43 @@ void LineWriter::ReserveMore(std::size_t count) {
 
 namespace {
 
-// Writes the digits of `magnitude` back from `last`, two at a time (half
-// the divisions); returns where they begin. Numbers that fit 32 bits, as
-// nearly all do, take the 32-bit divisions, which need fewer instructions.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the two digits of `pair`, below 100, at `out`.
+void WritePair(char* out, std::uint32_t pair) {
+  std::memcpy(out, kDigitPairs + 2 * pair, 2);
+}
+
+// Writes the digits of `magnitude` back from `last`; returns where they
+// begin. Four digits a step, each step one division by 10000 and one of
+// its remainder by 100: fewer instructions than two digits a step. Numbers
+// that fit 32 bits, as nearly all do, take the 32-bit divisions, which need
+// fewer instructions still.
 template <typename Unsigned>
 char* WriteDigitsBack(char* last, Unsigned magnitude) {
-  static constexpr char kDigitPairs[] =
-      "0001020304050607080910111213141516171819"
-      "2021222324252627282930313233343536373839"
-      "4041424344454647484950515253545556575859"
-      "6061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   char* first = last;
-  for (; magnitude >= 100; magnitude /= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * (magnitude % 100), 2);
+  for (; magnitude >= 10000; magnitude /= 10000) {
+    const auto four = static_cast<std::uint32_t>(magnitude % 10000);
+    first -= 4;
+    WritePair(first, four / 100);
+    WritePair(first + 2, four % 100);
   }
-  if (magnitude >= 10) {
+  auto rest = static_cast<std::uint32_t>(magnitude);
+  if (rest >= 100) {
     first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * magnitude, 2);
+    WritePair(first, rest % 100);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    WritePair(first, rest);
   } else {
-    *--first = static_cast<char>('0' + magnitude);
+    *--first = static_cast<char>('0' + rest);
   }
   return first;
 }
