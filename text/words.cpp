@@ -30,20 +30,10 @@ const char* RecordArguments(const char* line, std::size_t keywordLength) {
   return line + keywordLength + 1;
 }
 
-const char* ArgumentsAfterKeyword(const char* text, const char* keyword) {
-  if (!StartsWithNoCase(text, keyword)) return nullptr;
-  return RecordArguments(text, std::strlen(keyword));
-}
-
 std::size_t FindWord(const char* text, const char* separators,
                      const char** word) {
   *word = text + std::strspn(text, separators);
   return std::strcspn(*word, separators);
-}
-
-bool WordIs(const char* word, std::size_t length, const char* expected) {
-  return std::strlen(expected) == length &&
-         std::memcmp(word, expected, length) == 0;
 }
 
 char* StrPurge(char* text) {

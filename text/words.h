@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace plancopy {
 
@@ -21,8 +22,16 @@ bool EqualsNoCase(const char* first, const char* second);
 const char* RecordArguments(const char* line, std::size_t keywordLength);
 
 // The arguments of `text` when it begins with `keyword` (compared as
-// StartsWithNoCase does), else nullptr.
-const char* ArgumentsAfterKeyword(const char* text, const char* keyword);
+// StartsWithNoCase does), else nullptr. Defined here, so that a keyword
+// written in the call is compared as the constant it is.
+inline const char* ArgumentsAfterKeyword(const char* text,
+                                         const char* keyword) {
+  std::size_t length = 0;
+  for (; keyword[length] != '\0'; ++length) {
+    if (FoldCase(text[length]) != FoldCase(keyword[length])) return nullptr;
+  }
+  return RecordArguments(text, length);
+}
 
 // Finds the next word at or after `text`: a run of characters none of which
 // is in `separators`. Sets *word to it and returns its length, or 0 when the
@@ -31,7 +40,12 @@ std::size_t FindWord(const char* text, const char* separators,
                      const char** word);
 
 // True when the word of `length` characters at `word` is exactly `expected`.
-bool WordIs(const char* word, std::size_t length, const char* expected);
+// Defined here, so that the length of an expected word written in the call
+// is a constant.
+inline bool WordIs(const char* word, std::size_t length, const char* expected) {
+  return std::strlen(expected) == length &&
+         std::memcmp(word, expected, length) == 0;
+}
 
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
 // blanks stay in the buffer. A blank is a non-zero byte whose signed value is
