@@ -310,15 +310,6 @@ ConvertedDrawing Convert(const std::string& source,
   return conversion;
 }
 
-void ExpectConversion(const std::string& source, const std::string& library,
-                      const std::string& output,
-                      const std::string& destination) {
-  ConvertedDrawing run = Convert(source, library);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, output);
-  EXPECT_EQ(run.destination, destination);
-}
-
 std::ostream& operator<<(std::ostream& stream, const ConversionCase& test) {
   return stream << test.name;
 }

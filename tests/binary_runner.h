@@ -123,13 +123,6 @@ struct ConvertedDrawing {
 ConvertedDrawing Convert(const std::string& source,
                          const std::string& library = "");
 
-// Converts `source` with `library` and expects a completed run that prints
-// exactly `output` after the banner and writes `destination` after the
-// header.
-void ExpectConversion(const std::string& source, const std::string& library,
-                      const std::string& output,
-                      const std::string& destination);
-
 // A drawing source, converted with its library, and what the run must give.
 struct ConversionCase {
   const char* name;
