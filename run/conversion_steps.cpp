@@ -117,6 +117,19 @@ bool PlacePairs(const std::vector<PlacedPair>& pairs, bool inPlace,
   return true;
 }
 
+// Why the output `name` cannot be written, or nullptr: RefusalOf's reason,
+// or else, with `targets`, that another output of the run ends at it.
+const char* OutputRefusal(const std::string& name, const InputFiles& inputs,
+                          const std::string& other,
+                          std::set<std::string>* targets) {
+  const char* refusal = RefusalOf(name, inputs, other);
+  if (refusal == nullptr && targets != nullptr &&
+      !targets->insert(TargetIdentity(name)).second) {
+    refusal = "is also a file of another drawing of the design";
+  }
+  return refusal;
+}
+
 // Opens a symbol library to be written in place only once the drawing is
 // in place.
 LibraryWrite OpenLibrary(const std::string& name, DestinationFile& file,
@@ -200,6 +213,20 @@ void ReportFailures(const Outcome& outcome, const OpenFiles& files,
     messages.AboutFile(files.destinationName, "impossible a ecrire",
                        std::strerror(outcome.writeError));
   }
+}
+
+bool RefuseOutputs(const std::string& name, const std::string& library,
+                   const InputFiles& inputs, Messages& messages,
+                   std::set<std::string>* targets) {
+  const std::string* refused = &name;
+  const char* refusal = OutputRefusal(name, inputs, "", targets);
+  if (refusal == nullptr && !library.empty()) {
+    refused = &library;
+    refusal = OutputRefusal(library, inputs, name, targets);
+  }
+  if (refusal == nullptr) return false;
+  messages.AboutFile(refused->c_str(), "impossible a creer", refusal);
+  return true;
 }
 
 bool OpenOutput(DestinationFile& file, const std::string& name,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
 // The file messages after the progress letters: the reads, then the write.
 void ReportFailures(const Outcome& outcome, const OpenFiles& files,
                     Messages& messages);
+
+// Tells why the destination `name`, or else its symbol library `library`
+// when there is one, cannot be written, before anything is opened: opening
+// a destination written in place empties it. With `targets` (what the
+// run's other outputs end at, see TargetIdentity), each must also end at a
+// file of its own, which is then added. Returns true when a refusal was
+// told.
+bool RefuseOutputs(const std::string& name, const std::string& library,
+                   const InputFiles& inputs, Messages& messages,
+                   std::set<std::string>* targets = nullptr);
 
 bool OpenOutput(DestinationFile& file, const std::string& name,
                 const InputFiles& inputs, Messages& messages,

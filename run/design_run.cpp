@@ -173,20 +173,12 @@ struct Design {
 // and each file of the design, drawing or library, is written once.
 bool RefuseNone(const std::vector<PlannedDrawing>& drawings, Design& design) {
   std::set<std::string> targets;
-  auto refuse = [&](const std::string& name, const char* refusal) {
-    if (refusal == nullptr && !targets.insert(TargetIdentity(name)).second) {
-      refusal = "is also a file of another drawing of the design";
-    }
-    if (refusal == nullptr) return false;
-    design.messages.AboutFile(name.c_str(), "impossible a creer", refusal);
-    return true;
-  };
   for (const PlannedDrawing& drawing : drawings) {
     const std::string& name = drawing.destination;
-    if (refuse(name, RefusalOf(name, design.inputs, ""))) return false;
-    if (!design.settings.modern) continue;
-    std::string cache = CacheNameOf(name);
-    if (refuse(cache, RefusalOf(cache, design.inputs, name))) return false;
+    std::string cache = design.settings.modern ? CacheNameOf(name) : "";
+    if (RefuseOutputs(name, cache, design.inputs, design.messages, &targets)) {
+      return false;
+    }
   }
   return true;
 }

@@ -274,6 +274,9 @@ const char* DestinationFile::Open(const std::string& name,
                                   const InputFiles& inputs,
                                   bool inPlaceAtTheEnd) {
   inPlaceAtTheEnd_ = inPlaceAtTheEnd;
+  // Asked again, though RefusalOf was asked before anything was opened: a
+  // library, or a design's later drawing, is opened only after a
+  // conversion, and its name may end at an input by then.
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
   // What the name ends at may be no file of a folder at all (a link to

@@ -34,16 +34,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   }
   // The destination's refusal is told first, then its library's, both
   // before anything is opened: opening one written in place empties it.
-  const std::string* refused = &names.destination;
-  const char* refusal = RefusalOf(names.destination, inputs, "");
-  if (refusal == nullptr && symbols) {
-    refused = &symbols->fileName();
-    refusal = RefusalOf(*refused, inputs, names.destination);
-  }
-  if (refusal != nullptr) {
-    messages.AboutFile(refused->c_str(), "impossible a creer", refusal);
-    return -1;
-  }
+  std::string cacheName = symbols ? symbols->fileName() : std::string();
+  if (RefuseOutputs(names.destination, cacheName, inputs, messages)) return -1;
   DestinationFile destination;
   if (!OpenOutput(destination, names.destination, inputs, messages)) {
     return -1;

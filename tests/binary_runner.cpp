@@ -310,13 +310,20 @@ ConvertedDrawing Convert(const std::string& source,
   return conversion;
 }
 
-void ExpectConversion(const std::string& source, const std::string& library,
-                      const std::string& output,
-                      const std::string& destination) {
-  ConvertedDrawing run = Convert(source, library);
+std::ostream& operator<<(std::ostream& stream, const ConversionCase& test) {
+  return stream << test.name;
+}
+
+void ExpectConversion(const ConversionCase& test) {
+  SCOPED_TRACE(test.name);
+  ConvertedDrawing run = Convert(test.source, test.library);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, output);
-  EXPECT_EQ(run.destination, destination);
+  EXPECT_EQ(run.output, test.output);
+  EXPECT_EQ(run.destination, test.destination);
+}
+
+void ExpectConversions(const std::vector<ConversionCase>& cases) {
+  for (const ConversionCase& test : cases) ExpectConversion(test);
 }
 
 std::string ReadSourceFile(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,12 +123,25 @@ struct ConvertedDrawing {
 ConvertedDrawing Convert(const std::string& source,
                          const std::string& library = "");
 
-// Converts `source` with `library` and expects a completed run that prints
-// exactly `output` after the banner and writes `destination` after the
-// header.
-void ExpectConversion(const std::string& source, const std::string& library,
-                      const std::string& output,
-                      const std::string& destination);
+// A drawing source, converted with its library, and what the run must give.
+struct ConversionCase {
+  const char* name;
+  std::string source;
+  std::string output;       // standard output after the banner
+  std::string destination;  // the destination after its header
+  std::string library = "";
+};
+
+// Shows a case by its name in the test's messages.
+std::ostream& operator<<(std::ostream& stream, const ConversionCase& test);
+
+// Converts the case's source with its library and expects a completed run
+// that prints exactly its output after the banner and writes its
+// destination after the header.
+void ExpectConversion(const ConversionCase& test);
+
+// Each of `cases`, as ExpectConversion does.
+void ExpectConversions(const std::vector<ConversionCase>& cases);
 
 // A file of the project's sources, by its path from the project's root;
 // empty when it cannot be read.

@@ -11,18 +11,6 @@
 
 namespace {
 
-struct DrawingCase {
-  const char* name;
-  std::string source;
-  std::string output;       // progress letters after the banner
-  std::string destination;  // after the four header lines
-  std::string library = "";
-};
-
-std::ostream& operator<<(std::ostream& stream, const DrawingCase& c) {
-  return stream << c.name;
-}
-
 // The destination records, written out so the table reads literally.
 std::string Wire(const std::string& numbers) {
   return "Wire Wire L\n    " + numbers + "\n";
@@ -74,7 +62,7 @@ const std::string kLong300(300, 'x');
 const std::string kWord500a = "\\" + std::string(500, 'a');
 const std::string kWord500b = "B" + std::string(500, 'b');
 
-const DrawingCase kCases[] = {
+const ConversionCase kCases[] = {
     // ------------------------------------------------ free texts, labels
     {"TextWorked", "TEXT(0.5, 0.25, 0, 1, 'Hello world')\n", "T",
      Notes("500 250 3 60", "Hello world")},
@@ -327,16 +315,13 @@ const DrawingCase kCases[] = {
      Notes("0 0 0 60", std::string(249, 'y')) + kWire},
 };
 
-class DrawingRecords : public testing::TestWithParam<DrawingCase> {};
+class DrawingRecords : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(DrawingRecords, Convert) {
-  const DrawingCase& c = GetParam();
-  ExpectConversion(c.source, c.library, c.output, c.destination);
-}
+TEST_P(DrawingRecords, Convert) { ExpectConversion(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DrawingRecords, testing::ValuesIn(kCases),
-    [](const testing::TestParamInfo<DrawingCase>& caseInfo) {
+    [](const testing::TestParamInfo<ConversionCase>& caseInfo) {
       return std::string(caseInfo.param.name);
     });
 

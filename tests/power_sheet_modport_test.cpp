@@ -11,20 +11,6 @@
 
 namespace {
 
-struct Case {
-  const char* name;
-  std::string source;
-  std::string output;       // standard output after the banner
-  std::string destination;  // the destination after its header
-};
-
-void ExpectConversions(const std::vector<Case>& cases) {
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    ExpectConversion(test.source, "", test.output, test.destination);
-  }
-}
-
 // The component record of a power symbol: `name` as written (between "#"
 // and "?" too), the position, the value field's height and the matrix.
 std::string Power(const std::string& name, const std::string& x,
@@ -234,7 +220,7 @@ TEST(Sheet, PinKindsGiveShapeLetters) {
       {"", 'U'},
       {"INPUT", 'U'},
   };
-  std::vector<Case> cases;
+  std::vector<ConversionCase> cases;
   for (const Kind& kind : kinds) {
     std::string net = std::string("NET(0.1, 0.2, 'P', ") + kind.kind + ")\n";
     cases.push_back({kind.kind, std::string(kCpuLine) + net + ")\n", "Sh",
@@ -255,7 +241,7 @@ TEST(Sheet, OnlyTheSignOfThePinOffsetXCounts) {
       {"-0.1", "R 500"},    {"-1000", "R 500"},  {"0.9", "L 100"},
       {"5", "L 100"},
   };
-  std::vector<Case> cases;
+  std::vector<ConversionCase> cases;
   for (const Offset& offset : offsets) {
     std::string net = std::string("NET(") + offset.x + ", 0.2, 'P', 'INPUT')\n";
     cases.push_back({offset.x, std::string(kCpuLine) + net + ")\n", "Sh",
@@ -408,7 +394,7 @@ struct Port {
 };
 
 void ExpectPortLabels(const std::vector<Port>& ports) {
-  std::vector<Case> cases;
+  std::vector<ConversionCase> cases;
   for (const Port& port : ports) {
     cases.push_back(
         {port.words,

@@ -29,7 +29,7 @@ TEST(Run, WrongArgumentCountPrintsUsageAndTouchesNothing) {
 
 TEST(Run, EmptySourceOrEndFirstWritesOnlyTheHeader) {
   for (const char* source : {"", "# nothing\n\nEND()\nWIRE(1, 1, 2, 2)\n"}) {
-    ExpectConversion(source, "", "", "");
+    ExpectConversion({source, source, "", ""});
   }
 }
 

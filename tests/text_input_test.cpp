@@ -4,26 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "binary_runner.h"
 
 namespace {
-
-struct Case {
-  const char* name;
-  std::string source;
-  std::string library;
-  std::string output;       // standard output after the banner
-  std::string destination;  // the destination after its header
-};
-
-void ExpectConversions(const Case* cases, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    SCOPED_TRACE(cases[i].name);
-    ExpectConversion(cases[i].source, cases[i].library, cases[i].output,
-                     cases[i].destination);
-  }
-}
 
 // The record of a part at 0.2, 0.3 with its default fields, moved to `x`,
 // `y` by its size.
@@ -53,49 +38,48 @@ const char* const kSheetHead = "$Sheet\nS 100  100  400  300 \n";
 
 // Each field after a text with a doubled quote is read where it stands.
 TEST(DoubledQuote, TheFieldsAfterTheTextStayInPlace) {
-  const Case cases[] = {
+  const std::vector<ConversionCase> cases = {
       {"the sheet's file after its name",
-       "SHEET(0.1, 0.1, 0.4, 0.3, 'it''s', 'cpu.sch'\n)\n", "", "Sh",
+       "SHEET(0.1, 0.1, 0.4, 0.3, 'it''s', 'cpu.sch'\n)\n", "Sh",
        std::string(kSheetHead) +
            "F0 \"it's\" 60\nF1 \"cpu.sch\" 60\n$EndSheet\n"},
       {"a pin's kind after its name",
        "SHEET(0.1, 0.1, 0.4, 0.3, 'S', 'F'\nNET(0, 0, 'A''B', 'INPUT')\n)\n",
-       "", "Sh",
+       "Sh",
        std::string(kSheetHead) +
            "F0 \"S\" 60\nF1 \"F\" 60\nF2 \"A'B\" I L 100 100 60 \n$EndSheet\n"},
       {"a module port's length, shape and direction",
        "MODPORT(0.5, 0.25, 'RE''SET', 0.3, RIGHT, OUTPUT)\n"
        "MODPORT(0.5, 0.25, 'RE''SET', 0.3, BOTH, BIDIRECTIONAL)\n",
-       "", "",
-       "T G 500 250 0 60 Output\nRE'SET\nT G 800 250 0 60 BiDI\nRE'SET\n"},
+       "", "T G 500 250 0 60 Output\nRE'SET\nT G 800 250 0 60 BiDI\nRE'SET\n"},
       {"no power turned by a word inside its name",
-       "POWER(0.5, 0.25, 'A''RIGHT')\nPOWER(0.5, 0.25, 'A''B', RIGHT)\n", "",
+       "POWER(0.5, 0.25, 'A''RIGHT')\nPOWER(0.5, 0.25, 'A''B', RIGHT)\n",
        "PwPw", Power("A'RIGHT", "1 0 0 -1") + Power("A'B", "0 1 1 0")},
       {"a part's name after a time stamp with a doubled quote",
-       "PART(0.2, 0.3, '1''2', 'R'\n)\n", "'R'\n2 4\n", "P", PartR("00000001")},
+       "PART(0.2, 0.3, '1''2', 'R'\n)\n", "P", PartR("00000001"), "'R'\n2 4\n"},
   };
-  ExpectConversions(cases, sizeof cases / sizeof cases[0]);
+  ExpectConversions(cases);
 }
 
 const std::string kMark = "\xEF\xBB\xBF";
 
 TEST(ByteOrderMark, IsSkippedAtTheStartOfEitherFileOnly) {
-  const Case cases[] = {
-      {"in front of the drawing", kMark + "NOCONN(0.1, 0.2)\n", "", "N",
+  const std::vector<ConversionCase> cases = {
+      {"in front of the drawing", kMark + "NOCONN(0.1, 0.2)\n", "N",
        "NoConn ~ 100 200\n"},
-      {"in front of the library", "PART(0.2, 0.3, '1', 'R'\n)\n",
-       kMark + "'R'\n2 4\n", "P", PartR("00000001")},
+      {"in front of the library", "PART(0.2, 0.3, '1', 'R'\n)\n", "P",
+       PartR("00000001"), kMark + "'R'\n2 4\n"},
       {"the first line's piece counts from after it",
-       kMark + std::string(1023, ' ') + "JUNCTION(0.1, 0.2)\n", "", "J",
+       kMark + std::string(1023, ' ') + "JUNCTION(0.1, 0.2)\n", "J",
        "Connection ~ 100 200\n"},
       {"on a later line of the drawing",
-       "NOCONN(0.1, 0.2)\n" + kMark + "NOCONN(0.3, 0.4)\n", "", "N",
+       "NOCONN(0.1, 0.2)\n" + kMark + "NOCONN(0.3, 0.4)\n", "N",
        "NoConn ~ 100 200\n"},
       {"on a later line of the library", "PART(0.2, 0.3, '1', 'R'\n)\n",
-       "'C'\n1 1\n" + kMark + "'R'\n2 4\n", "P\ncomp R non trouve\n",
-       Part("R", "00000001", 200, 300)},
+       "P\ncomp R non trouve\n", Part("R", "00000001", 200, 300),
+       "'C'\n1 1\n" + kMark + "'R'\n2 4\n"},
   };
-  ExpectConversions(cases, sizeof cases / sizeof cases[0]);
+  ExpectConversions(cases);
 }
 
 // A name comes from the drawing: on the terminal its control bytes show
@@ -103,15 +87,15 @@ TEST(ByteOrderMark, IsSkippedAtTheStartOfEitherFileOnly) {
 TEST(MissingComponent, ControlBytesOfTheNameShowAsQuestionMarks) {
   const std::string name = "A\x1b[2J\x07\x7f\tB\x01";
   const std::string unclosed = "X\x1b\r\n";  // the quote missing: line end
-  const Case cases[] = {
+  const std::vector<ConversionCase> cases = {
       {"escape, bell, delete and tab",
-       "PART(0.2, 0.3, '1', '" + name + "'\n)\n", "",
+       "PART(0.2, 0.3, '1', '" + name + "'\n)\n",
        "P\ncomp A?[2J??\tB? non trouve\n", Part(name, "00000001", 200, 300)},
       {"an unclosed name keeps its line end",
-       "PART(0.2, 0.3, '1', '" + unclosed + ")\n", "",
+       "PART(0.2, 0.3, '1', '" + unclosed + ")\n",
        "P\ncomp X?\r\n non trouve\n", Part(unclosed, "00000001", 200, 300)},
   };
-  ExpectConversions(cases, sizeof cases / sizeof cases[0]);
+  ExpectConversions(cases);
 }
 
 }  // namespace
