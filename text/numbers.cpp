@@ -14,10 +14,4 @@ int ScaleCoord(float value) {
   return static_cast<int>(scaled);
 }
 
-int ClampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 }  // namespace plancopy

@@ -1,6 +1,8 @@
 // Source numbers turned into the destination's integer units.
 #pragma once
 
+#include <climits>
+
 namespace plancopy {
 
 // Turns a source number into destination units: value times 1000 plus 0.5,
@@ -9,7 +11,12 @@ namespace plancopy {
 int ScaleCoord(float value);
 
 // The nearest 32-bit integer to `value`: sums of coordinates are computed
-// wide and saturated when written.
-int ClampToInt(long long value);
+// wide and saturated when written. Defined here, as most records' numbers
+// pass through it.
+inline int ClampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
 
 }  // namespace plancopy
