@@ -18,7 +18,7 @@ constexpr int kTextLimit = 250;  // texts of up to 249 characters
 }  // namespace
 
 void ReadSdtText(Destination& destination, const char* arguments,
-                 const char* heading) {
+                 std::string_view heading) {
   int scaledX = 0, scaledY = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
   char text[kTextLimit];
@@ -58,7 +58,7 @@ void ReadSdtJunction(Destination& destination, const char* arguments) {
 }
 
 void ReadSdtSegment(Destination& destination, const char* arguments,
-                    const char* heading) {
+                    std::string_view heading) {
   int startX = 0, startY = 0, endX = 0, endY = 0;
   Fields(arguments)
       .Coordinate(&startX)

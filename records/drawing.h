@@ -1,6 +1,8 @@
 // The simple drawing records, converted by the dispatcher itself.
 #pragma once
 
+#include <string_view>
+
 #include "records/spelling.h"
 #include "text/destination.h"
 
@@ -11,11 +13,11 @@ namespace plancopy {
 // words of their first destination line; wires, drawn lines and buses only
 // in the `heading` line above their coordinates.
 void ReadSdtText(Destination& destination, const char* arguments,
-                 const char* heading);
+                 std::string_view heading);
 void ReadSdtNoConn(Destination& destination, const char* arguments);
 void ReadSdtJunction(Destination& destination, const char* arguments);
 void ReadSdtSegment(Destination& destination, const char* arguments,
-                    const char* heading);
+                    std::string_view heading);
 void ReadSdtEntry(Destination& destination, const char* arguments,
                   const Spelling& spelling);
 

@@ -49,7 +49,7 @@ void TakeWord(const char** text, char* word) {
 }  // namespace
 
 void ReadSdtModPort(Destination& destination, const char* arguments,
-                    const char* heading) {
+                    std::string_view heading) {
   int x = 0, y = 0;
   Fields(arguments).Coordinate(&x).Comma().Coordinate(&y);
   char name[250];  // names of up to 249 characters

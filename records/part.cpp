@@ -170,7 +170,8 @@ void WritePart(Destination& destination, const Part& part,
 }  // namespace
 
 void WriteComponentField(Destination& destination, char number,
-                         const char* text, int x, int y, const char* flags) {
+                         const char* text, int x, int y,
+                         std::string_view flags) {
   destination.Line()
       .Text("F ")
       .Char(number)

@@ -2,6 +2,8 @@
 // symbols write too.
 #pragma once
 
+#include <string_view>
+
 #include "records/conversion.h"
 #include "text/destination.h"
 
@@ -11,7 +13,8 @@ namespace plancopy {
 // quotes (escaped as the spelling wants already), "H", its position, the
 // size 60 and its four flag digits.
 void WriteComponentField(Destination& destination, char number,
-                         const char* text, int x, int y, const char* flags);
+                         const char* text, int x, int y,
+                         std::string_view flags);
 
 // `arguments` points into the line buffer, past the record's keyword and
 // separator.

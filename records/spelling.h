@@ -3,19 +3,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace plancopy {
 
 // What the destination writes otherwise for today's editor than for the
 // version-1 readers: the keyword texts of six kinds of lines, and how
-// names and texts are written.
+// names and texts are written. The texts come with their lengths, as
+// every line of their kinds writes one.
 struct Spelling {
-  const char* wire;        // a wire's first line
-  const char* notes;       // a drawn line's first line
-  const char* bus;         // a bus's first line
-  const char* busEntry;    // a bus entry of a bus
-  const char* wireEntry;   // a bus entry of a wire
-  const char* modulePort;  // a module port's label, before its numbers
+  std::string_view wire;        // a wire's first line
+  std::string_view notes;       // a drawn line's first line
+  std::string_view bus;         // a bus's first line
+  std::string_view busEntry;    // a bus entry of a bus
+  std::string_view wireEntry;   // a bus entry of a wire
+  std::string_view modulePort;  // a module port's label, before its numbers
   // A sheet's second text written as the name of its file (SheetFileOf).
   bool sheetFiles;
   // A power symbol's name written with "_" for each space where it names
@@ -26,7 +28,7 @@ struct Spelling {
   bool quotedTextEscaped;
   // The flags of a power symbol's reference field: "0000" shows it, "0001"
   // hides it.
-  const char* powerReferenceFlags;
+  std::string_view powerReferenceFlags;
 };
 
 // What the version-1 readers read: the default.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "text/page.h"
@@ -85,9 +86,11 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   LineWriter& Text(const char* text) {  // %s
-    std::size_t length = std::strlen(text);
-    std::memcpy(Room(length), text, length);
-    out_ += length;
+    return Text(std::string_view(text));
+  }
+  LineWriter& Text(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    out_ += text.size();
     return *this;
   }
   LineWriter& Char(char c) {  // %c
