@@ -13,11 +13,6 @@ namespace {
 // What a current editor may write in front of a UTF-8 file's first line.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-bool IsSignificant(const char* line) {
-  char first = line[0];
-  return first != '#' && first != '\n' && first != '\r' && first != '\0';
-}
-
 }  // namespace
 
 constexpr std::size_t kReadAhead = 1 << 16;
@@ -136,29 +131,6 @@ char* LineReader::Fail(int error) {
   error_ = error;
   shared_->happened = true;
   return nullptr;
-}
-
-const char* NextSignificantPiece(LineReader& input, std::size_t room,
-                                 std::size_t* length) {
-  const char* piece;
-  while ((piece = input.NextPiece(room, length)) != nullptr) {
-    if (IsSignificant(piece)) return piece;
-  }
-  return nullptr;
-}
-
-char* GetLine(LineReader& input, char* line, int size) {
-  std::size_t length = 0;
-  const char* piece =
-      NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
-  if (piece == nullptr) return nullptr;
-  return CopyPiece(line, piece, length);
-}
-
-char* CopyPiece(char* line, const char* piece, std::size_t length) {
-  std::memcpy(line, piece, length);
-  line[length] = '\0';
-  return line;
 }
 
 }  // namespace plancopy

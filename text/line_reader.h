@@ -90,22 +90,46 @@ class LineReader {
   int pendingError_ = 0;  // of a read that failed after handing some bytes
 };
 
+// Whether a line counts: its first character is none of "#", a line end
+// and a zero byte.
+inline bool IsSignificant(const char* line) {
+  char first = line[0];
+  return first != '#' && first != '\n' && first != '\r' && first != '\0';
+}
+
+// The line GetLine(input, line, room + 1) would copy, left in the reader:
+// not zero-terminated, valid until the next read; *length is set. For
+// callers that look at most lines' first character only. This and the two
+// below are defined here, as every line of a run passes through them.
+inline const char* NextSignificantPiece(LineReader& input, std::size_t room,
+                                        std::size_t* length) {
+  const char* piece;
+  while ((piece = input.NextPiece(room, length)) != nullptr) {
+    if (IsSignificant(piece)) return piece;
+  }
+  return nullptr;
+}
+
+// Copies the `length` bytes of a piece into `line`, zero-terminated;
+// returns `line`.
+inline char* CopyPiece(char* line, const char* piece, std::size_t length) {
+  std::memcpy(line, piece, length);
+  line[length] = '\0';
+  return line;
+}
+
 // Reads the next significant line of `input` into `line` (at most size - 1
 // characters, line end kept; a byte order mark at the very start of the file
 // is skipped). Lines whose first character is "#", a line end or a zero byte
 // are passed over. Returns `line`, or nullptr at end of file, on a read error
 // (`input.Error()` tells why), and from then on for every reader sharing
 // the failure (`input.Stopped()`).
-char* GetLine(LineReader& input, char* line, int size);
-
-// The line GetLine(input, line, room + 1) would copy, left in the reader:
-// not zero-terminated, valid until the next read; *length is set. For
-// callers that look at most lines' first character only.
-const char* NextSignificantPiece(LineReader& input, std::size_t room,
-                                 std::size_t* length);
-
-// Copies the `length` bytes of a piece into `line`, zero-terminated;
-// returns `line`.
-char* CopyPiece(char* line, const char* piece, std::size_t length);
+inline char* GetLine(LineReader& input, char* line, int size) {
+  std::size_t length = 0;
+  const char* piece =
+      NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
+  if (piece == nullptr) return nullptr;
+  return CopyPiece(line, piece, length);
+}
 
 }  // namespace plancopy
