@@ -100,13 +100,17 @@ bool ReadLong(const char** cursor, long* value) {
                                   : static_cast<unsigned long>(LONG_MAX);
   const char* digitsStart = position;
   unsigned long magnitude = 0;
+  // Eighteen digits cannot overflow; only longer numbers are checked.
+  for (; IsDigit(*position) && position - digitsStart < 18; ++position) {
+    magnitude = magnitude * 10 + static_cast<unsigned long>(*position - '0');
+  }
+  if (position == digitsStart) return false;
   bool overflow = false;
   for (; IsDigit(*position); ++position) {
     const unsigned long digit = static_cast<unsigned long>(*position - '0');
     if (magnitude > (limit - digit) / 10) overflow = true;
     if (!overflow) magnitude = magnitude * 10 + digit;
   }
-  if (position == digitsStart) return false;
 
   if (overflow) {
     *value = negative ? LONG_MIN : LONG_MAX;

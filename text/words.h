@@ -13,8 +13,18 @@ namespace plancopy {
 inline char FoldCase(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-bool StartsWithNoCase(const char* text, const char* prefix);
-bool EqualsNoCase(const char* first, const char* second);
+
+// Defined here, so that a text written in the call is compared as the
+// constant it is.
+inline bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (FoldCase(*text) != FoldCase(*prefix)) return false;
+  }
+  return true;
+}
+inline bool EqualsNoCase(const char* first, const char* second) {
+  return StartsWithNoCase(first, second) && first[std::strlen(second)] == '\0';
+}
 
 // Where a record's arguments begin: one character past its keyword, which
 // is skipped unread. A line that ends right after the keyword has empty
@@ -26,11 +36,8 @@ const char* RecordArguments(const char* line, std::size_t keywordLength);
 // written in the call is compared as the constant it is.
 inline const char* ArgumentsAfterKeyword(const char* text,
                                          const char* keyword) {
-  std::size_t length = 0;
-  for (; keyword[length] != '\0'; ++length) {
-    if (FoldCase(text[length]) != FoldCase(keyword[length])) return nullptr;
-  }
-  return RecordArguments(text, length);
+  if (!StartsWithNoCase(text, keyword)) return nullptr;
+  return RecordArguments(text, std::strlen(keyword));
 }
 
 // Finds the next word at or after `text`: a run of characters none of which
