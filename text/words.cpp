@@ -11,6 +11,10 @@ bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
 
 }  // namespace
 
+bool EqualsNoCase(const char* first, const char* second) {
+  return StartsWithNoCase(first, second) && first[std::strlen(second)] == '\0';
+}
+
 const char* RecordArguments(const char* line, std::size_t keywordLength) {
   // Only the keyword's length and the character after it are looked at.
   for (std::size_t i = 0; i <= keywordLength; ++i) {

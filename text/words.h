@@ -22,9 +22,7 @@ inline bool StartsWithNoCase(const char* text, const char* prefix) {
   }
   return true;
 }
-inline bool EqualsNoCase(const char* first, const char* second) {
-  return StartsWithNoCase(first, second) && first[std::strlen(second)] == '\0';
-}
+bool EqualsNoCase(const char* first, const char* second);
 
 // Where a record's arguments begin: one character past its keyword, which
 // is skipped unread. A line that ends right after the keyword has empty
