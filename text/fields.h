@@ -18,21 +18,6 @@ inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // Whether the C library's reading of a number surely stops before `c`.
 bool EndsPlainNumber(char c);
 
-// Adds the digits at *position to *number, advancing past them; returns
-// how many there were. Past nine digits the sum wraps, harmlessly: the
-// caller gives up on so many.
-inline int AddShortDigits(const char** position, std::uint32_t* number) {
-  const char* first = *position;
-  const char* last = first;
-  std::uint32_t sum = *number;
-  for (; IsDigit(*last); ++last) {
-    sum = sum * 10 + static_cast<std::uint32_t>(*last - '0');
-  }
-  *number = sum;
-  *position = last;
-  return static_cast<int>(last - first);
-}
-
 // Reads a short decimal, [+-]digits[.digits], [+-]digits. or
 // [+-].digits, of at most four digits before the point and three after
 // it, less than 8192, that the C library ends where this does, and
@@ -43,27 +28,32 @@ inline int AddShortDigits(const char** position, std::uint32_t* number) {
 // Returns false, leaving *cursor, for any other text.
 inline bool ReadShortCoordinate(const char** cursor, int* value) {
   static constexpr std::uint32_t kLimit = 8192000;  // in thousandths
-  static constexpr std::uint32_t kThousandths[] = {1000, 100, 10, 1};
   const char* position = *cursor;
   const bool negative = *position == '-';
   if (*position == '-' || *position == '+') ++position;
-  std::uint32_t digits = 0;
-  const int beforePoint = AddShortDigits(&position, &digits);
-  int afterPoint = 0;
+  // Past nine digits the sum wraps, harmlessly: so many go the long way.
+  const char* const whole = position;
+  std::uint32_t thousandths = 0;
+  for (; IsDigit(*position); ++position) {
+    thousandths =
+        thousandths * 10 + static_cast<std::uint32_t>(*position - '0');
+  }
+  if (position - whole > 4) return false;
+  thousandths *= 1000;
+  bool anyDigit = position != whole;
   if (*position == '.') {
     ++position;
-    afterPoint = AddShortDigits(&position, &digits);
+    for (std::uint32_t place = 100; place != 0 && IsDigit(*position);
+         place /= 10, ++position) {
+      thousandths += place * static_cast<std::uint32_t>(*position - '0');
+      anyDigit = true;
+    }
   }
-  // A comma or a parenthesis ends nearly every number.
+  // A comma or a parenthesis ends nearly every number; a fourth digit
+  // after the point ends none.
   const bool ended =
       *position == ',' || *position == ')' || EndsPlainNumber(*position);
-  if (beforePoint > 4 || afterPoint > 3 || beforePoint + afterPoint == 0 ||
-      !ended) {
-    return false;
-  }
-  // Below 10^7, and so is the product: no overflow.
-  const std::uint32_t thousandths = digits * kThousandths[afterPoint];
-  if (thousandths >= kLimit) return false;
+  if (!anyDigit || !ended || thousandths >= kLimit) return false;
   const int scaled = static_cast<int>(thousandths);
   *value = negative && scaled > 0 ? 1 - scaled : scaled;
   *cursor = position;
