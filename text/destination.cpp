@@ -1,5 +1,7 @@
 #include "text/destination.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -28,8 +30,21 @@ int Destination::Flush() {
   if (used_ > 0) {
     Check(std::fwrite(buffer_.data(), 1, used_, stream_) == used_);
     used_ = 0;
+    StartWriteBack();
   }
   return error_;
+}
+
+// Every few megabytes the system is asked to start writing what it holds,
+// so that the sync at the end has little left to wait for.
+void Destination::StartWriteBack() {
+  constexpr long long kWriteBackBytes = 4 << 20;
+  if (size_ - writeBackFrom_ < kWriteBackBytes) return;
+  const int descriptor = fileno(stream_);
+  if (descriptor < 0 || std::fflush(stream_) != 0) return;
+  sync_file_range(descriptor, writeBackFrom_, size_ - writeBackFrom_,
+                  SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = size_;
 }
 
 // The stream discards what it could not write, so a later flush succeeds:

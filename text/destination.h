@@ -59,12 +59,14 @@ class Destination {
     size_ += static_cast<long long>(count);
   }
   void Check(bool written);
+  void StartWriteBack();
 
   std::FILE* stream_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
   long long size_ = 0;
+  long long writeBackFrom_ = 0;  // the first byte not yet handed to it
   PageExtent page_;
 };
 
