@@ -116,10 +116,15 @@ std::size_t CopyFoldedName(char* name, const char* line, std::size_t length) {
 void ReadSizeNumbers(const char* line, std::size_t length, int* width,
                      int* height) {
   SizeText text(line, length);
-  long long first = 0, second = 0;
-  if (ReadNumber(text, &first)) ReadNumber(text, &second);
-  *width = ClampToInt(100LL * ClampToInt(first));
-  *height = ClampToInt(100LL * ClampToInt(second));
+  long long numbers[2] = {0, 0};
+  // One place that reads a number, so that the compiler writes the reading
+  // in line: a size line makes no call per number. The second is read only
+  // after the first.
+  for (long long& number : numbers) {
+    if (!ReadNumber(text, &number)) break;
+  }
+  *width = ClampToInt(100LL * ClampToInt(numbers[0]));
+  *height = ClampToInt(100LL * ClampToInt(numbers[1]));
 }
 
 }  // namespace plancopy
