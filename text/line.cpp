@@ -12,11 +12,6 @@ namespace {
 // What a current editor may write in front of a UTF-8 file's first line.
 constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-bool IsSignificant(const char* line) {
-  char first = line[0];
-  return first != '#' && first != '\n' && first != '\r' && first != '\0';
-}
-
 // Bytes 0x80-0xFF are negative as signed characters and so count as blanks.
 bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
 
@@ -142,11 +137,7 @@ char* LineReader::Fail(int error) {
 
 const char* NextSignificantPiece(LineReader& input, std::size_t room,
                                  std::size_t* length) {
-  const char* piece;
-  while ((piece = input.NextPiece(room, length)) != nullptr) {
-    if (IsSignificant(piece)) return piece;
-  }
-  return nullptr;
+  return input.NextSignificantPiece(room, length);
 }
 
 char* GetLine(LineReader& input, char* line, int size) {

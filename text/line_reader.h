@@ -58,6 +58,20 @@ class LineReader {
     return NextPieceFromStream(room, length);
   }
 
+  // The next piece NextPiece(room, ...) would read that is significant: not
+  // starting with "#", a line end or a zero byte. Inline, for the library
+  // scan that reads most of its lines through it.
+  const char* NextSignificantPiece(std::size_t room, std::size_t* length) {
+    const char* piece;
+    while ((piece = NextPiece(room, length)) != nullptr) {
+      const char first = piece[0];
+      if (first != '#' && first != '\n' && first != '\r' && first != '\0') {
+        return piece;
+      }
+    }
+    return nullptr;
+  }
+
   // Passes over the pieces NextPiece(room, ...) would read next while they
   // lie whole in the read-ahead and do not start with `first`: they are
   // not cut out one by one. The reads after it go on as if each had been.
