@@ -71,11 +71,12 @@ bool ReadNumber(SizeText& text, long long* value) {
 constexpr std::size_t kPrefixLength = 5;
 
 // Whether the piece begins with `prefix`, kPrefixLength characters in lower
-// case, its letters in any case.
+// case, its letters in any case. Its first character chose the prefix and
+// is not compared again.
 bool PieceStartsWithNoCase(const char* piece, std::size_t length,
                            const char* prefix) {
   if (length < kPrefixLength) return false;
-  for (std::size_t i = 0; i < kPrefixLength; ++i) {
+  for (std::size_t i = 1; i < kPrefixLength; ++i) {
     if (FoldCase(piece[i]) != prefix[i]) return false;
   }
   return true;
