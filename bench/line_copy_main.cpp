@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
       destination.Put(line);
     }
     std::size_t length = 0;
-    while (plancopy::NextSignificantPiece(libraryLines, plancopy::kLineSize - 1,
-                                          &length) != nullptr) {
+    while (libraryLines.NextSignificantPiece(plancopy::kLineSize - 1,
+                                             &length) != nullptr) {
     }
     error = destination.Flush();
   }

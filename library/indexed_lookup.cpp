@@ -58,7 +58,7 @@ bool IndexedLookup::ScanOneLine() {
     library_.PassOverPiecesNotStartingWith('\'', kLineSize - 1);
   }
   std::size_t length = 0;
-  const char* piece = NextSignificantPiece(library_, kLineSize - 1, &length);
+  const char* piece = library_.NextSignificantPiece(kLineSize - 1, &length);
   if (piece == nullptr) {
     scanEnded_ = true;
     return false;

@@ -73,11 +73,12 @@ bool ReadNumber(SizeText& text, long long* value) {
 constexpr std::size_t kPrefixLength = 5;
 
 // Whether the piece begins with `prefix`, kPrefixLength characters in lower
-// case, its letters in any case.
+// case, its letters in any case. Its first character chose the prefix and
+// is not compared again.
 bool PieceStartsWithNoCase(const char* piece, std::size_t length,
                            const char* prefix) {
   if (length < kPrefixLength) return false;
-  for (std::size_t i = 0; i < kPrefixLength; ++i) {
+  for (std::size_t i = 1; i < kPrefixLength; ++i) {
     if (FoldCase(piece[i]) != prefix[i]) return false;
   }
   return true;
@@ -118,10 +119,15 @@ std::size_t CopyFoldedName(char* name, const char* line, std::size_t length) {
 void ReadSizeNumbers(const char* line, std::size_t length, int* width,
                      int* height) {
   SizeText text(line, length);
-  long long first = 0, second = 0;
-  if (ReadNumber(text, &first)) ReadNumber(text, &second);
-  *width = ClampToInt(100LL * ClampToInt(first));
-  *height = ClampToInt(100LL * ClampToInt(second));
+  long long numbers[2] = {0, 0};
+  // One place that reads a number, so that the compiler writes the reading
+  // in line: a size line makes no call per number. The second is read only
+  // after the first.
+  for (long long& number : numbers) {
+    if (!ReadNumber(text, &number)) break;
+  }
+  *width = ClampToInt(100LL * ClampToInt(numbers[0]));
+  *height = ClampToInt(100LL * ClampToInt(numbers[1]));
 }
 
 }  // namespace plancopy

@@ -109,7 +109,7 @@ std::uint64_t NameIndex::HashOf(const char* name, std::size_t length) const {
 // The slot holding `name`, or the empty slot where it belongs.
 std::size_t NameIndex::Probe(const char* name, std::size_t length,
                              std::uint64_t hash) const {
-  std::size_t mask = slots_.size() - 1;
+  std::size_t mask = slotCount_ - 1;
   std::uint8_t tag = TagOf(hash);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
@@ -122,9 +122,10 @@ std::size_t NameIndex::Probe(const char* name, std::size_t length,
 // table goes first, so that the two never take memory together: the
 // records, read in the order they were written, place every name again.
 void NameIndex::Grow() {
-  std::size_t slotCount = GrownSlotCount(slots_.size());
-  slots_ = std::vector<Slot>();
-  slots_.resize(slotCount);  // all empty
+  slotCount_ = GrownSlotCount(slotCount_);
+  slots_.reset();
+  // Value-initialized, so cleared by one memset: all empty.
+  slots_.reset(new Slot[slotCount_]());
   Reference end = End();
   Reference reference = BlockStart(0);
   while (reference != end) reference = PlaceBatch(reference, end);
@@ -148,14 +149,14 @@ NameIndex::Reference NameIndex::PlaceBatch(Reference first, Reference end) {
 
 // Puts a name known to be absent from the table in its slot.
 void NameIndex::Place(Reference reference, std::uint64_t hash) {
-  std::size_t mask = slots_.size() - 1;
+  std::size_t mask = slotCount_ - 1;
   std::size_t i = hash & mask;
   while (slots_[i].tag != 0) i = (i + 1) & mask;
   slots_[i] = MakeSlot(TagOf(hash), reference);
 }
 
 void NameIndex::Insert(const char* name, std::size_t length) {
-  if (slots_.empty()) Grow();
+  if (slotCount_ == 0) Grow();
   std::uint64_t hash = HashOf(name, length);
   std::size_t slot = Probe(name, length, hash);
   if (slots_[slot].tag != 0) return;
@@ -177,7 +178,7 @@ void NameIndex::Insert(const char* name, std::size_t length) {
   std::memcpy(record + kHeaderBytes, name, length);
   slots_[slot] = MakeSlot(TagOf(hash), reference);
   hasWaiting_ = true;
-  if (++count_ * 4 > slots_.size() * 3) Grow();
+  if (++count_ * 4 > slotCount_ * 3) Grow();
 }
 
 void NameIndex::SetWaitingSizes(const ComponentSize& size) {
@@ -188,7 +189,7 @@ void NameIndex::SetWaitingSizes(const ComponentSize& size) {
 
 NameIndex::Found NameIndex::Find(const char* name, std::size_t length,
                                  ComponentSize* size) const {
-  if (slots_.empty()) return Found::No;
+  if (slotCount_ == 0) return Found::No;
   std::size_t slot = Probe(name, length, HashOf(name, length));
   if (slots_[slot].tag == 0) return Found::No;
   std::uint32_t number = SizeNumberAt(ReferenceIn(slots_[slot]));

@@ -66,9 +66,12 @@ class NameIndex {
   HashKey key_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::size_t> blockUsed_;  // bytes in use, block by block
-  std::vector<Slot> slots_;             // linear probing, a power of two
-  std::size_t count_ = 0;               // names held
-  std::vector<ComponentSize> sizes_;    // one per size line names share
+  // Linear probing over slotCount_ slots, a power of two (0 before the
+  // first name).
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t slotCount_ = 0;
+  std::size_t count_ = 0;             // names held
+  std::vector<ComponentSize> sizes_;  // one per size line names share
   // Whether a name waits for the next size line: asked for every line.
   bool hasWaiting_ = false;
 };

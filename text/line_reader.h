@@ -62,6 +62,22 @@ class LineReader {
     return NextPieceFromStream(room, length);
   }
 
+  // The next piece NextPiece(room, ...) would read that is significant: not
+  // starting with "#", a line end or a zero byte. The line GetLine(input,
+  // line, room + 1) would copy, left in the reader: for callers that look
+  // at most lines' first character only. Inline, as every line of a run
+  // passes through it.
+  const char* NextSignificantPiece(std::size_t room, std::size_t* length) {
+    const char* piece;
+    while ((piece = NextPiece(room, length)) != nullptr) {
+      const char first = piece[0];
+      if (first != '#' && first != '\n' && first != '\r' && first != '\0') {
+        return piece;
+      }
+    }
+    return nullptr;
+  }
+
   // Passes over the pieces NextPiece(room, ...) would read next while they
   // lie whole in the read-ahead and do not start with `first`: they are
   // not cut out one by one. The reads after it go on as if each had been.
@@ -90,26 +106,6 @@ class LineReader {
   int pendingError_ = 0;  // of a read that failed after handing some bytes
 };
 
-// Whether a line counts: its first character is none of "#", a line end
-// and a zero byte.
-inline bool IsSignificant(const char* line) {
-  char first = line[0];
-  return first != '#' && first != '\n' && first != '\r' && first != '\0';
-}
-
-// The line GetLine(input, line, room + 1) would copy, left in the reader:
-// not zero-terminated, valid until the next read; *length is set. For
-// callers that look at most lines' first character only. This and the two
-// below are defined here, as every line of a run passes through them.
-inline const char* NextSignificantPiece(LineReader& input, std::size_t room,
-                                        std::size_t* length) {
-  const char* piece;
-  while ((piece = input.NextPiece(room, length)) != nullptr) {
-    if (IsSignificant(piece)) return piece;
-  }
-  return nullptr;
-}
-
 // Copies the `length` bytes of a piece into `line`, zero-terminated;
 // returns `line`.
 inline char* CopyPiece(char* line, const char* piece, std::size_t length) {
@@ -127,7 +123,7 @@ inline char* CopyPiece(char* line, const char* piece, std::size_t length) {
 inline char* GetLine(LineReader& input, char* line, int size) {
   std::size_t length = 0;
   const char* piece =
-      NextSignificantPiece(input, static_cast<std::size_t>(size - 1), &length);
+      input.NextSignificantPiece(static_cast<std::size_t>(size - 1), &length);
   if (piece == nullptr) return nullptr;
   return CopyPiece(line, piece, length);
 }
