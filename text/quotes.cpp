@@ -46,9 +46,11 @@ const char* SkipQuotes(const char* text, int count) {
   return text + std::strlen(text);
 }
 
+// Most texts hold no space, which strchr tells faster than a loop a byte.
 void ChangeSpaces(char* text, char replacement) {
-  for (; *text != '\0'; ++text) {
-    if (*text == ' ') *text = replacement;
+  for (char* space = std::strchr(text, ' '); space != nullptr;
+       space = std::strchr(space + 1, ' ')) {
+    *space = replacement;
   }
 }
 
