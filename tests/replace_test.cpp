@@ -120,10 +120,19 @@ TEST(Replace, AFailedRunLeavesTheOldDestination) {
   }
   std::string manyRecords;
   for (int i = 0; i < 3000; ++i) manyRecords += kDrawing;
+  // A destination of a little more than 4 MiB, whose last bytes fill the
+  // disk: the stream holds them until it is written out at the end.
+  constexpr int kPastFourMiB = 246870;
+  std::string pastFourMiB;
+  for (int i = 0; i < kPastFourMiB; ++i) pastFourMiB += kDrawing;
   const std::string parts = "NOCONN(0.1, 0.2)\nPART(0, 0, '1', 'R'\n)\n";
   const FailedRun cases[] = {
       {"a full disk", nullptr, manyRecords, 4096,
        std::string(3000, 'N') + " b.sch impossible a ecrire\n",
+       "plancopy: b.sch: File too large\n"},
+      {"a disk full at the last bytes of a large destination", nullptr,
+       pastFourMiB, (4 << 20) + 1024,
+       std::string(kPastFourMiB, 'N') + " b.sch impossible a ecrire\n",
        "plancopy: b.sch: File too large\n"},
       {"a drawing that fails to read", "a.aex", kDrawing, -1,
        " a.aex impossible a lire\n", "plancopy: a.aex: Input/output error\n"},

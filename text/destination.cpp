@@ -41,7 +41,10 @@ void Destination::StartWriteBack() {
   constexpr long long kWriteBackBytes = 4 << 20;
   if (size_ - writeBackFrom_ < kWriteBackBytes) return;
   const int descriptor = fileno(stream_);
-  if (descriptor < 0 || std::fflush(stream_) != 0) return;
+  if (descriptor < 0) return;
+  // A failed flush loses the bytes the stream held: its reason is kept.
+  Check(std::fflush(stream_) == 0);
+  if (error_ != 0) return;
   sync_file_range(descriptor, writeBackFrom_, size_ - writeBackFrom_,
                   SYNC_FILE_RANGE_WRITE);
   writeBackFrom_ = size_;
