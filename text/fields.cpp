@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "text/numbers.h"
 
@@ -100,8 +101,11 @@ bool ReadLong(const char** cursor, long* value) {
                                   : static_cast<unsigned long>(LONG_MAX);
   const char* digitsStart = position;
   unsigned long magnitude = 0;
-  // Eighteen digits cannot overflow; only longer numbers are checked.
-  for (; IsDigit(*position) && position - digitsStart < 18; ++position) {
+  // As many digits as a long always holds cannot overflow; only longer
+  // numbers are checked.
+  constexpr int kUncheckedDigits = std::numeric_limits<long>::digits10;
+  for (; IsDigit(*position) && position - digitsStart < kUncheckedDigits;
+       ++position) {
     magnitude = magnitude * 10 + static_cast<unsigned long>(*position - '0');
   }
   if (position == digitsStart) return false;
