@@ -36,7 +36,7 @@ int Destination::Flush() {
 }
 
 // Every few megabytes the system is asked to start writing what it holds,
-// so that the sync at the end has little left to wait for.
+// so that a sync at the end has little left to wait for.
 void Destination::StartWriteBack() {
   constexpr long long kWriteBackBytes = 4 << 20;
   if (size_ - writeBackFrom_ < kWriteBackBytes) return;

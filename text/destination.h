@@ -66,7 +66,7 @@ class Destination {
   std::size_t used_ = 0;
   int error_ = 0;
   long long size_ = 0;
-  long long writeBackFrom_ = 0;  // the first byte not yet handed to it
+  long long writeBackFrom_ = 0;  // the first byte not yet handed to the system
   PageExtent page_;
 };
 
