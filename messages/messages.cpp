@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace plancopy {
@@ -16,6 +17,20 @@ char Printable(char c) {
   bool control =
       (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F;
   return control ? '?' : c;
+}
+
+// Writes the pieces as one text, in one write on an unbuffered stream, so
+// that runs sharing a terminal do not mix their lines; false when the
+// write failed.
+bool WritePieces(std::FILE* stream, std::initializer_list<const char*> pieces) {
+  std::string text;
+  for (const char* piece : pieces) text += piece;
+  return std::fputs(text.c_str(), stream) != EOF;
+}
+
+// "plancopy: NAME: reason" and a line end.
+void WriteReason(std::FILE* stream, const char* name, const char* reason) {
+  WritePieces(stream, {"plancopy: ", name, ": ", reason, "\n"});
 }
 
 }  // namespace
@@ -46,32 +61,30 @@ std::string Messages::Shown(const std::string& name) {
 void Messages::MissingComponent(const char* name) {
   ++missingComponents_;
   HandOnProgress();
-  std::string shown(name);
-  for (char& c : shown) c = Printable(c);
-  Check(std::fprintf(stream_, "\ncomp %s non trouve\n", shown.c_str()) >= 0);
+  std::string shown = Shown(name);
+  Check(WritePieces(stream_, {"\ncomp ", shown.c_str(), " non trouve\n"}));
 }
 
 void Messages::AboutFile(const char* fileName, const char* what,
                          const char* reason) {
   HandOnProgress();
-  Check(std::fprintf(stream_, " %s %s\n", fileName, what) >= 0);
+  Check(WritePieces(stream_, {" ", fileName, " ", what, "\n"}));
   // Both streams sent to one file show the message before its reason.
   Check(std::fflush(stream_) == 0);
-  std::fprintf(reasons_, "plancopy: %s: %s\n", fileName, reason);
+  WriteReason(reasons_, fileName, reason);
 }
 
 void Messages::Warning(const char* name, const char* reason) {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
-  std::fprintf(reasons_, "plancopy: %s: %s\n", name, reason);
+  WriteReason(reasons_, name, reason);
 }
 
 bool Messages::Finish() {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
   if (error_ == 0) return true;
-  std::fprintf(reasons_, "plancopy: standard output: %s\n",
-               std::strerror(error_));
+  WriteReason(reasons_, "standard output", std::strerror(error_));
   return false;
 }
 
