@@ -11,11 +11,6 @@ namespace plancopy {
 
 namespace {
 
-// The blanks StrPurge trims.
-bool IsTrimmedBlank(char c) {
-  return c != '\0' && static_cast<signed char>(c) <= 32;
-}
-
 // A size line as its numbers are read: past its leading blanks, up to its
 // end or its first zero byte, without its brace comments, each from an
 // opening brace to the next closing brace. It is read from a copy, whose

@@ -4,13 +4,6 @@
 
 namespace plancopy {
 
-namespace {
-
-// Bytes 0x80-0xFF are negative as signed characters and so count as blanks.
-bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
-
-}  // namespace
-
 bool EqualsNoCase(const char* first, const char* second) {
   return StartsWithNoCase(first, second) && first[std::strlen(second)] == '\0';
 }
@@ -31,9 +24,9 @@ std::size_t FindWord(const char* text, const char* separators,
 
 char* StrPurge(char* text) {
   char* first = text;
-  while (IsBlank(*first)) ++first;
+  while (IsTrimmedBlank(*first)) ++first;
   char* last = first + std::strlen(first);
-  while (last > first && IsBlank(last[-1])) *--last = '\0';
+  while (last > first && IsTrimmedBlank(last[-1])) *--last = '\0';
   return first;
 }
 

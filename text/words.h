@@ -52,9 +52,14 @@ inline bool WordIs(const char* word, std::size_t length, const char* expected) {
          std::memcmp(word, expected, length) == 0;
 }
 
+// The blanks StrPurge trims: a non-zero byte whose signed value is at most
+// 32, so that 0x80-0xFF count as blanks.
+inline bool IsTrimmedBlank(char c) {
+  return c != '\0' && static_cast<signed char>(c) <= 32;
+}
+
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
-// blanks stay in the buffer. A blank is a non-zero byte whose signed value is
-// at most 32 (so 0x80-0xFF count as blanks). Returns the first kept character.
+// blanks stay in the buffer. Returns the first kept character.
 char* StrPurge(char* text);
 
 }  // namespace plancopy
