@@ -159,9 +159,6 @@ bool OpenInput(const std::string& name, Messages& messages,
   return false;
 }
 
-// Hands the converted drawing to its stream and, for today's editor,
-// writes its page over the first page line, unless `rewritable` says the
-// file cannot be. Returns 0, or the error number of the first failure.
 int EndWriting(Destination& writer, std::FILE* stream,
                const RunSettings& settings, bool rewritable) {
   int error = writer.Flush();
@@ -171,10 +168,6 @@ int EndWriting(Destination& writer, std::FILE* stream,
   return error;
 }
 
-// Writes the header and converts every record, collecting what the drawing
-// places in `symbols` when given. The two readers stop together at the
-// first read that fails, so that no record and no lookup follows it.
-// Returns the read errors; the caller adds the write's.
 Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
                        Messages& messages, const RunSettings& settings,
                        SymbolCache* symbols, SheetCaches* sheetCaches) {
@@ -198,7 +191,6 @@ Outcome ConvertRecords(const OpenFiles& files, Destination& destination,
   return outcome;
 }
 
-// The file messages after the progress letters: the reads, then the write.
 void ReportFailures(const Outcome& outcome, const OpenFiles& files,
                     Messages& messages) {
   if (outcome.sourceError != 0) {
@@ -238,9 +230,6 @@ bool OpenOutput(DestinationFile& file, const std::string& name,
   return false;
 }
 
-// Opens the symbol library and writes it in full. Only a finished
-// conversion gets here; a library to be written in place is written there
-// only once the drawing is in place.
 LibraryWrite WriteSymbols(const SymbolCache& symbols, DestinationFile& file,
                           const InputFiles& inputs) {
   LibraryWrite result = OpenLibrary(symbols.fileName(), file, inputs);
@@ -258,14 +247,6 @@ LibraryWrite WriteLibrary(const std::string& name, const std::string& text,
   return ClosedLibrary(written == text.size() ? 0 : LastError(), file);
 }
 
-// Lets the finished files take their places, each library only after its
-// drawing, and stops at the first that cannot. Devices and FIFOs come
-// first, the signals free: they hold nothing to lose, and a FIFO waits for
-// its reader. Then, with the folders locked against another run and no
-// signal coming between, the pairs with a file written in place, which may
-// fail, and last the pairs that are only renamed, which can hardly fail;
-// the folders are synced after them. Returns false, after telling why,
-// when the folders could not be synced.
 bool PlaceAll(const std::vector<PlacedPair>& pairs, PlacementFailure* failure,
               Messages& messages) {
   if (!PlaceDevices(pairs, failure)) return true;

@@ -39,6 +39,10 @@ struct Outcome {
   int writeError = 0;
 
   bool Read() const { return sourceError == 0 && libraryError == 0; }
+  // Keeps `error` as the write's when it is the first failure of writing.
+  void KeepWriteError(int error) {
+    if (writeError == 0) writeError = error;
+  }
   bool Succeeded() const { return Read() && writeError == 0; }
 };
 

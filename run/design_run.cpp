@@ -223,10 +223,9 @@ bool ConvertPlanned(const PlannedDrawing& planned, Design& design) {
   Outcome outcome = ConvertRecords(names, writer, messages, design.settings,
                                    symbols.get(), sheetCaches.get());
   // A device is written as a single run writes it, unable to rewrite.
-  outcome.writeError = EndWriting(writer, names.destination, design.settings,
-                                  !files->drawing.WritesADevice());
-  int closeError = files->drawing.Close();
-  if (outcome.writeError == 0) outcome.writeError = closeError;
+  outcome.KeepWriteError(EndWriting(writer, names.destination, design.settings,
+                                    !files->drawing.WritesADevice()));
+  outcome.KeepWriteError(files->drawing.Close());
   if (outcome.writeError == 0 && MustSet(design)) {
     outcome.writeError = files->drawing.Set();
   }

@@ -50,9 +50,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
     sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
   Outcome outcome = ConvertRecords(files, writer, messages, settings,
                                    symbols.get(), sheetCaches.get());
-  outcome.writeError = EndWriting(writer, files.destination, settings);
-  int closeError = destination.Close();
-  if (outcome.writeError == 0) outcome.writeError = closeError;
+  outcome.KeepWriteError(EndWriting(writer, files.destination, settings));
+  outcome.KeepWriteError(destination.Close());
   DestinationFile cache;
   LibraryWrite written;
   if (symbols && outcome.Succeeded()) {
@@ -93,9 +92,8 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
   }
   Outcome outcome = ConvertRecords(files, destination, messages, settings,
                                    symbols, sheetCaches.get());
-  outcome.writeError = EndWriting(destination, files.destination, settings);
-  int closeError = CloseWritten(files.destination, false);
-  if (outcome.writeError == 0) outcome.writeError = closeError;
+  outcome.KeepWriteError(EndWriting(destination, files.destination, settings));
+  outcome.KeepWriteError(CloseWritten(files.destination, false));
   std::fclose(files.source);
   std::fclose(files.library);
   ReportFailures(outcome, files, messages);
