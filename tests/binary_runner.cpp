@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -154,13 +157,104 @@ void SetUpChild(int input, const std::string& outputName,
   }
 }
 
+bool BecomeUnprivileged() {
+  return setgroups(0, nullptr) == 0 && setgid(kUnprivilegedId) == 0 &&
+         setuid(kUnprivilegedId) == 0;
+}
+
 // Last, once everything the run needs of root's is open.
 void DropPrivileges(const RunOptions& options) {
   if (!options.unprivileged || geteuid() != 0) return;
-  if (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
-      setuid(kUnprivilegedId) != 0) {
-    _exit(125);
+  if (!BecomeUnprivileged()) _exit(125);
+}
+
+// The error the unprivileged user meets executing `path`, 0 when none:
+// asked of that user itself, so every folder on the way counts.
+int ErrorExecutingUnprivileged(const std::string& path) {
+  pid_t child = fork();
+  if (child < 0) return errno;
+  if (child == 0) {
+    if (!BecomeUnprivileged()) _exit(errno);
+    _exit(access(path.c_str(), X_OK) == 0 ? 0 : errno);
   }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return ECHILD;
+  return WEXITSTATUS(status);
+}
+
+// Copies of the binaries for unprivileged runs, whose user may not reach
+// the build folder (a clone in a private folder): each made once, in a
+// folder of their own under the temporary folder, removed when the tests
+// end. Forked runs leave by _exit or exec, so only the tests remove it.
+class ReachableCopies {
+ public:
+  ReachableCopies() = default;
+  ReachableCopies(const ReachableCopies&) = delete;
+  ReachableCopies& operator=(const ReachableCopies&) = delete;
+  ~ReachableCopies() {
+    std::error_code error;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+  }
+
+  // The copy of `binary` the unprivileged user can execute, or empty with
+  // `why` there is none.
+  const std::string& Of(const std::string& binary, std::string* why) {
+    auto found = copies_.find(binary);
+    if (found == copies_.end())
+      found = copies_.emplace(binary, Make(binary)).first;
+    if (why != nullptr) *why = found->second.why;
+    return found->second.path;
+  }
+
+ private:
+  struct Copy {
+    std::string path;  // empty when it cannot be made
+    std::string why;
+  };
+
+  static Copy Failed(const std::string& why) { return {"", why}; }
+
+  Copy Make(const std::string& binary) {
+    if (folder_.empty()) {
+      const char* variable = std::getenv("TMPDIR");
+      std::string base = variable ? variable : "/tmp";
+      std::string pattern = base + "/plancopy-binaries.XXXXXX";
+      std::vector<char> buffer(pattern.begin(), pattern.end());
+      buffer.push_back('\0');
+      if (mkdtemp(buffer.data()) == nullptr)
+        return Failed("cannot make a folder in " + base + ": " +
+                      std::strerror(errno));
+      folder_ = buffer.data();
+      if (chmod(folder_.c_str(), 0755) != 0)
+        return Failed(folder_ + ": " + std::strerror(errno));
+    }
+    // Numbered: two builds may share a file name.
+    std::string path = folder_ + "/" + std::to_string(copies_.size()) + "-" +
+                       std::filesystem::path(binary).filename().string();
+    std::error_code error;
+    std::filesystem::copy_file(binary, path, error);
+    if (!error)
+      std::filesystem::permissions(
+          path, static_cast<std::filesystem::perms>(0755), error);
+    if (error) return Failed("copying " + binary + ": " + error.message());
+    if (int reason = ErrorExecutingUnprivileged(path)) {
+      return Failed("user " + std::to_string(kUnprivilegedId) +
+                    " cannot execute " + path + ": " + std::strerror(reason));
+    }
+    return {path, ""};
+  }
+
+  std::string folder_;
+  std::map<std::string, Copy> copies_;
+};
+
+ReachableCopies& Copies() {
+  static ReachableCopies copies;
+  return copies;
+}
+
+const char* BinaryOf(const RunOptions& options) {
+  return options.binary != nullptr ? options.binary : PLANCOPY_BINARY;
 }
 
 void CloseDescriptors(const RunOptions& options) {
@@ -169,9 +263,26 @@ void CloseDescriptors(const RunOptions& options) {
 
 }  // namespace
 
+bool CanRunUnprivileged(std::string* why, const char* binary) {
+  if (geteuid() != 0) return true;
+  return !Copies().Of(binary ? binary : PLANCOPY_BINARY, why).empty();
+}
+
 BackgroundRun::BackgroundRun(const ScratchDir& dir,
                              const std::vector<std::string>& arguments,
                              const RunOptions& options) {
+  const char* binary = BinaryOf(options);
+  // What the child executes; its first argument stays `binary`, so the run
+  // sees the same name either way.
+  std::string program = binary;
+  if (options.unprivileged && geteuid() == 0) {
+    std::string why;
+    program = Copies().Of(binary, &why);
+    if (program.empty()) {
+      ADD_FAILURE() << why << " (tests ask CanRunUnprivileged first)";
+      return;
+    }
+  }
   // The test writes to a run that may be gone: a failed write, no signal.
   signal(SIGPIPE, SIG_IGN);
   int input[2];
@@ -191,15 +302,13 @@ BackgroundRun::BackgroundRun(const ScratchDir& dir,
     SetUpChild(input[0], outputName, errorsName, closed[1], options);
     if (chdir(dir.path().c_str()) != 0) _exit(125);
     DropPrivileges(options);
-    const char* binary =
-        options.binary != nullptr ? options.binary : PLANCOPY_BINARY;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary));
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     CloseDescriptors(options);
-    execv(binary, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(126);
   }
   close(input[0]);

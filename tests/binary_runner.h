@@ -71,13 +71,21 @@ struct RunOptions {
   long memoryLimit = -1;             // of the address space, in bytes
   std::vector<int> closed;           // standard descriptors closed at start
   // Run as a user who owns nothing (only when the tests run as root, who
-  // meets no permission): see GiveToUnprivilegedUser.
+  // meets no permission): see GiveToUnprivilegedUser. That user runs a copy
+  // of the binary, see CanRunUnprivileged; a library preloaded through
+  // `environment` is not copied, so it must be readable by that user.
   bool unprivileged = false;
   // Set in the run's environment, "NAME=value" each.
   std::vector<std::string> environment;
   int ignoredSignal = 0;         // ignored at start, as under nohup
   const char* binary = nullptr;  // another build of the program
 };
+
+// Whether runs with `unprivileged` set can start `binary` (by default the
+// program): as root, when the unprivileged user can execute a copy of it
+// put under the temporary folder, the build folder being possibly private.
+// When not, `why` tells what stopped it, for the test to skip.
+bool CanRunUnprivileged(std::string* why, const char* binary = nullptr);
 
 // Runs plancopy with `arguments` inside `dir`.
 RunResult RunPlancopy(const ScratchDir& dir,
