@@ -320,6 +320,8 @@ RunOptions Unprivileged() {
 }
 
 TEST(Replace, AFolderThatTakesNoNewFileGetsItsDestinationWrittenInPlace) {
+  std::string why;
+  if (!CanRunUnprivileged(&why)) GTEST_SKIP() << why;
   ScratchDir dir;
   WriteFiles(dir);
   GiveToUnprivilegedUser(dir);
@@ -364,6 +366,8 @@ TEST(Replace, ADestinationThatCannotBeCreatedIsRefusedFirst) {
 }
 
 TEST(Replace, AReadOnlyDestinationOrFolderIsRefusedFirst) {
+  std::string why;
+  if (!CanRunUnprivileged(&why)) GTEST_SKIP() << why;
   for (bool readOnlyFolder : {false, true}) {
     SCOPED_TRACE(readOnlyFolder ? "read-only folder" : "read-only file");
     ScratchDir dir;
