@@ -13,7 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "run/destination_file.h"
+#include "messages/messages.h"
+#include "run/output_set.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
 
@@ -39,14 +40,15 @@ int main(int argc, char** argv) {
   fstat(fileno(source), &inputs.source);
   fstat(fileno(library), &inputs.library);
 
-  plancopy::DestinationFile file;
-  if (file.Open(std::string(argv[2]) + ".sch", inputs) != nullptr) {
-    return Fail("cannot write");
-  }
+  plancopy::Messages messages(stderr);
+  plancopy::OutputSet outputs(messages, inputs);
+  plancopy::OutputFile* file =
+      outputs.Open(std::string(argv[2]) + ".sch", 0, false);
+  if (file == nullptr) return Fail("cannot write");
   int error = 0;
   {
     plancopy::LineReader sourceLines(source), libraryLines(library);
-    plancopy::Destination destination(file.stream());
+    plancopy::Destination destination(*file);
     char line[plancopy::kLineSize];
     while (plancopy::GetLine(sourceLines, line, plancopy::kLineSize)) {
       destination.Put(line);
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   }
   std::fclose(source);
   std::fclose(library);
-  if (error != 0 || file.Close() != 0 || file.Replace() != 0) {
+  if (error != 0 || !outputs.Commit({{}})) {
     return Fail("the destination was not written");
   }
   return 0;

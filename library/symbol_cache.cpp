@@ -270,6 +270,34 @@ void SymbolCache::EndMerge(bool keep) {
   merging_ = false;
 }
 
+void SymbolCache::MergeSymbols(const SymbolCache& other, std::size_t from,
+                               std::size_t to) {
+  to = std::min(to, other.symbols_.size());
+  for (std::size_t number = from; number < to; ++number) {
+    const Symbol& symbol = other.symbols_[number];
+    std::size_t length = std::strlen(symbol.name);
+    std::size_t known = Find(symbol.name, length);
+    if (known != kNone) {
+      Raise(known, symbol.units);
+      continue;
+    }
+    Symbol copy = symbol;
+    std::string name(symbol.name, length);
+    if (symbol.kind == Kind::Part) {
+      std::string prefix(symbol.name + length + 1);
+      copy.name = texts_.Keep(name, &prefix);
+    } else {
+      copy.name = texts_.Keep(name, nullptr);
+    }
+    if (symbol.kind == Kind::Merged) {
+      copy.definition = definitions_.size();
+      definitions_.push_back(other.definitions_[symbol.definition]);
+    }
+    copy.raised = false;
+    Add(copy);
+  }
+}
+
 // The lines of a part's box and of a power symbol are those AddPart and
 // AddPower stand for.
 void SymbolCache::Write(Destination& destination) const {

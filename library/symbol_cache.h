@@ -46,6 +46,15 @@ class SymbolCache {
   void MergeLine(const char* line, std::size_t length);
   void EndMerge(bool keep);
 
+  // The symbols of `other` from the `from`th on, up to the `to`th, as if
+  // they were met here now: a name not met yet takes its definition, a name
+  // met already only its unit count.
+  void MergeSymbols(const SymbolCache& other, std::size_t from = 0,
+                    std::size_t to = kAll);
+  // How many symbols the library holds.
+  std::size_t size() const { return symbols_.size(); }
+  static constexpr std::size_t kAll = ~static_cast<std::size_t>(0);
+
   // The whole library, its symbols in the order their names were first met.
   void Write(Destination& destination) const;
 

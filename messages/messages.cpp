@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "text/last_error.h"
+
 namespace plancopy {
 
 namespace {
@@ -91,7 +93,7 @@ bool Messages::Finish() {
 // The stream discards what it could not write, so the reason is kept at
 // once: a later flush would succeed and say nothing.
 void Messages::Check(bool written) {
-  if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (!written && error_ == 0) error_ = LastError();
 }
 
 }  // namespace plancopy

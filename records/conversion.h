@@ -16,18 +16,16 @@
 
 namespace plancopy {
 
-// The caches beside the sheet files a drawing names, read for the symbol
-// library beside the drawing: the run reads the files and hands their
-// symbols to the library, at the sheet record, so that symbols keep the
-// order the drawing meets them in.
-class SheetCaches {
+// Told of each sheet record as the conversion meets it: the run finds a
+// design's drawings there, and the symbols a sheet's library brings come
+// there among the drawing's own, in the order the drawing meets them.
+class SheetsMet {
  public:
-  // Merges the cache of the sheet file `sheetFile`, as the sheet record
-  // writes it.
-  virtual void Merge(const std::string& sheetFile) = 0;
+  // A sheet record naming the sheet file `sheetFile`, as it writes it.
+  virtual void Met(const std::string& sheetFile) = 0;
 
  protected:
-  ~SheetCaches() = default;
+  ~SheetsMet() = default;
 };
 
 // What one run's converters read from and write to. The run creates it and
@@ -41,7 +39,7 @@ struct Conversion {
   // What the drawing places, for the symbol library beside it; none when
   // no such library is written.
   SymbolCache* symbols;
-  SheetCaches* sheetCaches;  // given with `symbols`
+  SheetsMet* sheetsMet;  // none when nothing needs to know
   char line[kLineSize];      // the line being converted
 };
 

@@ -127,7 +127,7 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
       .Text("F1 \"")
       .Text(QuotedText(file.c_str(), spelling).c_str())
       .Text("\" 60\n");
-  if (conversion.sheetCaches != nullptr) conversion.sheetCaches->Merge(file);
+  if (conversion.sheetsMet != nullptr) conversion.sheetsMet->Met(file);
 
   // Pins are numbered from 2 in the order of their lines; "long" because
   // nothing bounds their count.

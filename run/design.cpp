@@ -2,135 +2,121 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "records/sheet.h"
+#include "run/paths.h"
 
 namespace plancopy {
 
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-bool IsSameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-bool IsSameTarget(const std::string& one, const std::string& other) {
-  if (one == other) return true;
-  struct stat first, second;
-  return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
-         IsSameFile(first, second);
-}
-
-// The search, one drawing at a time, depth first.
-class DesignSearch {
- public:
-  DesignSearch(const SheetReader& readSheets, Messages& messages,
-               std::vector<PlannedDrawing>* drawings, DesignCounts* counts)
-      : readSheets_(readSheets),
-        messages_(messages),
-        drawings_(*drawings),
-        counts_(*counts) {}
-
-  // Searches below `drawing`, then lists it. False when a drawing could not
-  // be read.
-  bool Visit(PlannedDrawing drawing) {
-    std::vector<std::string> sheets;
-    if (!readSheets_(drawing.source, &sheets)) return false;
-    above_.push_back(drawing);
-    for (const std::string& text : sheets) {
-      if (!VisitSheet(drawing, SheetFileOf(text))) return false;
-    }
-    above_.pop_back();
-    drawings_.push_back(drawing);
-    return true;
-  }
-
- private:
-  bool VisitSheet(PlannedDrawing& parent, const std::string& file) {
-    if (file.empty()) return true;
-    if (!LiesBelow(file)) {
-      Tell(file, "lies outside the design's folder: not converted", parent);
-      return true;
-    }
-    PlannedDrawing sheet;
-    sheet.source = NormalPath(DrawingOfSheet(FolderOf(parent.source), file));
-    sheet.destination = NormalPath(FolderOf(parent.destination) + file);
-    if (stat(sheet.source.c_str(), &sheet.status) != 0) {
-      ++counts_.missingDrawings;
-      Tell(sheet.source, std::strerror(errno), parent);
-      return true;
-    }
-    if (IsDrawingAbove(sheet)) {
-      Tell(sheet.destination,
-           "names a drawing converted above it: not converted again", parent);
-      return true;
-    }
-    if (IsDestinationAbove(sheet)) {
-      Tell(sheet.destination,
-           "is the destination of a drawing above it: not converted", parent);
-      return true;
-    }
-    const PlannedDrawing* listed = Listed(sheet);
-    if (listed == nullptr) {
-      if (!Visit(sheet)) return false;
-      listed = &drawings_.back();
-    }
-    parent.sheetDestinations.push_back(listed->destination);
-    return true;
-  }
-
-  // A drawing being searched above, or its destination: a cycle.
-  bool IsDrawingAbove(const PlannedDrawing& sheet) const {
-    for (const PlannedDrawing& drawing : above_) {
-      if (IsSameFile(drawing.status, sheet.status)) return true;
-    }
-    return false;
-  }
-  bool IsDestinationAbove(const PlannedDrawing& sheet) const {
-    for (const PlannedDrawing& drawing : above_) {
-      if (IsSameTarget(drawing.destination, sheet.destination)) return true;
-    }
-    return false;
-  }
-
-  const PlannedDrawing* Listed(const PlannedDrawing& sheet) const {
-    for (const PlannedDrawing& drawing : drawings_) {
-      if (IsSameFile(drawing.status, sheet.status)) return &drawing;
-    }
-    return nullptr;
-  }
-
-  void Tell(const std::string& name, const std::string& what,
-            const PlannedDrawing& parent) const {
-    // The names come from the drawings.
-    std::string reason =
-        what + ", named by a sheet of " + Messages::Shown(parent.source);
-    messages_.Warning(Messages::Shown(name).c_str(), reason.c_str());
-  }
-
-  const SheetReader& readSheets_;
-  Messages& messages_;
-  std::vector<PlannedDrawing>& drawings_;
-  DesignCounts& counts_;
-  std::vector<PlannedDrawing> above_;  // the drawings being searched
-};
-
-}  // namespace
-
-bool FindDesign(const std::string& top, const std::string& destination,
-                const SheetReader& readSheets, Messages& messages,
-                std::vector<PlannedDrawing>* drawings, DesignCounts* counts) {
-  PlannedDrawing first;
+DesignWalk::DesignWalk(const std::string& top, const std::string& destination,
+                       bool followSheets, Messages& messages,
+                       DestinationCheck check)
+    : followSheets_(followSheets),
+      messages_(messages),
+      check_(std::move(check)) {
+  DesignDrawing first;
   first.source = top;
   first.destination = destination;
   if (stat(top.c_str(), &first.status) != 0) first.status = {};
-  DesignSearch search(readSheets, messages, drawings, counts);
-  return search.Visit(first);
+  List(std::move(first));
+}
+
+bool DesignWalk::Next(std::size_t* drawing) {
+  if (refused_ || next_ >= drawings_.size()) return false;
+  *drawing = next_++;
+  return true;
+}
+
+std::size_t DesignWalk::List(DesignDrawing drawing) {
+  std::size_t number = drawings_.size();
+  byFile_[{drawing.status.st_dev, drawing.status.st_ino}] = number;
+  byDestination_[TargetIdentity(drawing.destination)] = number;
+  statuses_.push_back(drawing.status);
+  drawings_.push_back(std::move(drawing));
+  return number;
+}
+
+std::size_t DesignWalk::Meet(std::size_t parent,
+                             const std::string& sheetText) {
+  if (!followSheets_ || refused_) return kNone;
+  std::string file = SheetFileOf(sheetText);
+  if (file.empty()) return kNone;
+  if (!LiesBelow(file)) {
+    Tell(file, "lies outside the design's folder: not converted", parent);
+    return kNone;
+  }
+  DesignDrawing sheet;
+  sheet.source = NormalPath(
+      DrawingOfSheet(FolderOf(drawings_[parent].source), file));
+  sheet.destination =
+      NormalPath(FolderOf(drawings_[parent].destination) + file);
+  if (stat(sheet.source.c_str(), &sheet.status) != 0) {
+    ++missingDrawings_;
+    Tell(sheet.source, std::strerror(errno), parent);
+    return kNone;
+  }
+  std::size_t listed = Listed(sheet.status);
+  if (listed != kNone) {
+    if (Reaches(listed, parent)) {
+      Tell(sheet.destination,
+           "names a drawing converted above it: not converted again", parent);
+      return kNone;
+    }
+    drawings_[parent].sheets.push_back(listed);
+    return listed;
+  }
+  auto owner = byDestination_.find(TargetIdentity(sheet.destination));
+  if (owner != byDestination_.end() && Reaches(owner->second, parent)) {
+    Tell(sheet.destination,
+         "is the destination of a drawing above it: not converted", parent);
+    return kNone;
+  }
+  if (!check_(sheet)) {
+    refused_ = true;
+    return kNone;
+  }
+  std::size_t number = List(std::move(sheet));
+  drawings_[parent].sheets.push_back(number);
+  return number;
+}
+
+bool DesignWalk::Reaches(std::size_t from, std::size_t to) const {
+  std::vector<bool> seen(drawings_.size(), false);
+  std::vector<std::size_t> pending = {from};
+  seen[from] = true;
+  while (!pending.empty()) {
+    std::size_t drawing = pending.back();
+    pending.pop_back();
+    if (drawing == to) return true;
+    for (std::size_t sheet : drawings_[drawing].sheets) {
+      if (!seen[sheet]) {
+        seen[sheet] = true;
+        pending.push_back(sheet);
+      }
+    }
+  }
+  return false;
+}
+
+std::size_t DesignWalk::Listed(const struct stat& status) const {
+  auto found = byFile_.find({status.st_dev, status.st_ino});
+  return found == byFile_.end() ? kNone : found->second;
+}
+
+void DesignWalk::Tell(const std::string& name, const std::string& what,
+                      std::size_t parent) const {
+  // The names come from the drawings.
+  std::string reason = what + ", named by a sheet of " +
+                       Messages::Shown(drawings_[parent].source);
+  messages_.Warning(Messages::Shown(name).c_str(), reason.c_str());
+}
+
+std::vector<std::vector<std::size_t>> DesignWalk::SheetsOf() const {
+  std::vector<std::vector<std::size_t>> sheets;
+  for (const DesignDrawing& drawing : drawings_) {
+    sheets.push_back(drawing.sheets);
+  }
+  return sheets;
 }
 
 std::string DrawingOfSheet(const std::string& sourceFolder,
@@ -144,10 +130,6 @@ std::string DrawingOfSheet(const std::string& sourceFolder,
     return capitals;
   }
   return name;
-}
-
-std::string NormalPath(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
 }
 
 bool LiesBelow(const std::string& sheetFile) {

@@ -61,11 +61,8 @@ LockedFolders::LockedFolders(const std::vector<std::string>& names) {
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
   // A design may name more folders than descriptors are free: the others
-  // are synced one at a time, without the lock.
-  if (held.size() > kMostHeld) {
-    unlocked_.assign(held.begin() + kMostHeld, held.end());
-    held.resize(kMostHeld);
-  }
+  // go without the lock.
+  if (held.size() > kMostHeld) held.resize(kMostHeld);
   std::vector<OpenFolder> opened = OpenEach(held);
   std::sort(opened.begin(), opened.end(), ComesFirst);
   for (std::size_t i = 0; i < opened.size(); ++i) {
@@ -82,28 +79,14 @@ LockedFolders::~LockedFolders() {
   for (const Folder& folder : folders_) close(folder.descriptor);
 }
 
-// Some file systems cannot sync a folder: nothing to be done there.
-bool SyncedOrCannotBe(int descriptor) {
-  return fsync(descriptor) == 0 || errno == EINVAL;
-}
-
-int LockedFolders::Sync(std::string* failedFolder) const {
-  for (const Folder& folder : folders_) {
-    if (SyncedOrCannotBe(folder.descriptor)) continue;
-    *failedFolder = folder.name.empty() ? "." : folder.name;
-    return errno;
-  }
-  for (const std::string& name : unlocked_) {
-    int descriptor = open(name.empty() ? "." : name.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool synced = descriptor >= 0 && SyncedOrCannotBe(descriptor);
-    int error = errno;
-    if (descriptor >= 0) close(descriptor);
-    if (synced) continue;
-    *failedFolder = name.empty() ? "." : name;
-    return error;
-  }
-  return 0;
+int SyncFolder(const std::string& folder) {
+  int descriptor = open(folder.empty() ? "." : folder.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  // Some file systems cannot sync a folder: nothing to be done there.
+  int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+  close(descriptor);
+  return error;
 }
 
 }  // namespace plancopy

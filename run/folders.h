@@ -20,17 +20,16 @@ class LockedFolders {
   LockedFolders(const LockedFolders&) = delete;
   LockedFolders& operator=(const LockedFolders&) = delete;
 
-  // Syncs every folder to disk, so that the renames into them last.
-  // Returns 0, or the first failure's error number and its folder's name.
-  int Sync(std::string* failedFolder) const;
-
  private:
   struct Folder {
     std::string name;
     int descriptor;
   };
   std::vector<Folder> folders_;
-  std::vector<std::string> unlocked_;  // beyond the folders held open
 };
+
+// Syncs `folder` to disk, so that the renames into it last. Returns 0, or
+// the error number.
+int SyncFolder(const std::string& folder);
 
 }  // namespace plancopy

@@ -4,12 +4,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "library/keyed_hash.h"
+#include "library/symbol_cache.h"
 #include "messages/messages.h"
-#include "run/conversion_steps.h"
+#include "run/commit_plan.h"
+#include "run/convert_drawing.h"
 #include "run/design.h"
-#include "run/destination_file.h"
-#include "run/sheet_caches.h"
+#include "run/output_set.h"
+#include "run/sheet_libraries.h"
 #include "run/signals.h"
 #include "text/destination.h"
 
@@ -17,96 +22,284 @@ namespace plancopy {
 
 namespace {
 
-// Opens the three files, converts, and lets the new destination take the
-// old one's place when nothing failed. For today's editor, the symbol
-// library beside the destination is checked first (without touching
-// anything), written once the conversion is finished, and takes its place
-// just before the destination does. Returns the status.
+// A drawing's symbols until its library is written: its own, and where
+// among them the library of each sheet this run converts comes.
+struct PendingLibrary {
+  std::unique_ptr<SymbolCache> own;
+  // How many of its own symbols come before it, and the sheet's drawing.
+  std::vector<std::pair<std::size_t, std::size_t>> sheetsAt;
+  // The whole library, once written, until every drawing naming it is.
+  std::unique_ptr<SymbolCache> whole;
+  std::size_t parentsLeft = 0;
+};
+
+// Told of each sheet record of the drawing being converted: the walk finds
+// the design's drawings there, and the symbol library merges the sheet's,
+// from the run when it converts the sheet, else from the sheet's file.
+class SheetRecords final : public SheetsMet {
+ public:
+  SheetRecords(DesignWalk& walk, std::size_t drawing, PendingLibrary* library,
+               SheetLibraryFiles* files)
+      : walk_(walk), drawing_(drawing), library_(library), files_(files) {}
+
+  void Met(const std::string& sheetFile) override {
+    std::size_t sheet = walk_.Meet(drawing_, sheetFile);
+    if (library_ == nullptr) return;
+    if (sheet == DesignWalk::kNone) {
+      files_->Merge(sheetFile);
+    } else {
+      library_->sheetsAt.emplace_back(library_->own->size(), sheet);
+    }
+  }
+
+ private:
+  DesignWalk& walk_;
+  std::size_t drawing_;
+  PendingLibrary* library_;
+  SheetLibraryFiles* files_;
+};
+
+// The file messages after the progress letters: the reads, then the write.
+void ReportFailures(const Outcome& outcome, int libraryError,
+                    const std::string& source, const std::string& library,
+                    const std::string& destination, Messages& messages) {
+  if (outcome.sourceError != 0) {
+    messages.AboutFile(source.c_str(), "impossible a lire",
+                       std::strerror(outcome.sourceError));
+  }
+  if (libraryError != 0) {
+    messages.AboutFile(library.c_str(), "impossible a lire",
+                       std::strerror(libraryError));
+  }
+  if (outcome.writeError != 0) {
+    messages.AboutFile(destination.c_str(), "impossible a ecrire",
+                       std::strerror(outcome.writeError));
+  }
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// One run: every drawing once, in the order the walk meets them, into the
+// outputs of one set, committed together at the end.
+class Run {
+ public:
+  Run(const RunSettings& settings, Messages& messages, OutputSet& outputs,
+      RunLibrary& library)
+      : settings_(settings),
+        messages_(messages),
+        outputs_(outputs),
+        library_(library) {}
+
+  // Converts the design of `source`, whose top is open as `top`, into
+  // `destination`. Returns the status.
+  int Convert(const std::string& source, std::FILE* top,
+              const std::string& destination, const std::string& libraryName,
+              OutputFile* given);
+
+ private:
+  bool IsDesign() const { return settings_.recursive; }
+  bool Accept(const DesignDrawing& drawing, std::size_t below);
+  bool ConvertOne(std::size_t drawing, std::FILE* top, OutputFile* given);
+  bool WriteLibraries();
+  bool WriteLibrary(std::size_t drawing);
+  void TellSummary() const;
+
+  const RunSettings& settings_;
+  Messages& messages_;
+  OutputSet& outputs_;
+  RunLibrary& library_;
+  std::string libraryName_;
+  std::unique_ptr<DesignWalk> walk_;
+  std::vector<PendingLibrary> libraries_;
+  // One for the run, so that no drawing can choose names that all fall
+  // into one bucket.
+  HashKey key_ = RandomHashKey();
+};
+
+int Run::Convert(const std::string& source, std::FILE* top,
+                 const std::string& destination,
+                 const std::string& libraryName, OutputFile* given) {
+  libraryName_ = libraryName;
+  std::size_t below = destination.rfind('/') + 1;
+  walk_ = std::make_unique<DesignWalk>(
+      source, destination, IsDesign(), messages_,
+      [this, below](const DesignDrawing& drawing) {
+        return Accept(drawing, below);
+      });
+  outputs_.KnowDrawings(&walk_->statuses());
+  std::size_t drawing = 0;
+  while (walk_->Next(&drawing)) {
+    if (!ConvertOne(drawing, top, given)) return -1;
+  }
+  if (walk_->refused()) return -1;
+  if (settings_.modern && given == nullptr && !WriteLibraries()) return -1;
+  if (!outputs_.Commit(walk_->SheetsOf())) return -1;
+  if (IsDesign()) TellSummary();
+  return 0;
+}
+
+// A sheet's drawing joins the design when its files can be written; the
+// folders they go in are made first, so that they can be asked.
+bool Run::Accept(const DesignDrawing& drawing, std::size_t below) {
+  int error = outputs_.MakeFoldersOf(drawing.destination, below);
+  if (error != 0) {
+    messages_.AboutFile(drawing.destination.c_str(), "impossible a creer",
+                        std::strerror(error));
+    return false;
+  }
+  std::string library =
+      settings_.modern ? CacheNameOf(drawing.destination) : "";
+  return !outputs_.Refuse(drawing.destination, library);
+}
+
+bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
+  // Copied: the walk grows while the drawing is converted.
+  const std::string source = walk_->drawing(number).source;
+  const std::string destination = walk_->drawing(number).destination;
+  if (IsDesign()) messages_.Line(Messages::Shown(source).c_str());
+  OpenedInput sheet;
+  if (number > 0) {
+    if (!OpenInput(source, messages_, &sheet)) return false;
+    top = sheet.stream;
+  }
+  OutputFile* output =
+      given != nullptr ? given : outputs_.Open(destination, number, false);
+  if (output == nullptr) return false;
+  libraries_.resize(walk_->size());
+  PendingLibrary* library = nullptr;
+  std::unique_ptr<SheetLibraryFiles> files;
+  if (settings_.modern && given == nullptr) {
+    library = &libraries_[number];
+    library->own = std::make_unique<SymbolCache>(destination, key_);
+    files = std::make_unique<SheetLibraryFiles>(*library->own, messages_,
+                                                IsDesign());
+  }
+  SheetRecords records(*walk_, number, library, files.get());
+  bool listens = IsDesign() || library != nullptr;
+  Outcome outcome =
+      ConvertDrawing({top, library_, *output, messages_, settings_,
+                      library != nullptr ? library->own.get() : nullptr,
+                      listens ? &records : nullptr});
+  if (outcome.sourceError != 0 || library_.Error() != 0 ||
+      outcome.writeError != 0) {
+    // Gone before the reasons, so that a full disk they share can take them.
+    outputs_.Abandon();
+    ReportFailures(outcome, library_.Error(), source, libraryName_,
+                   destination, messages_);
+    return false;
+  }
+  if (IsDesign()) messages_.Line("");
+  return outputs_.Finished(output);
+}
+
+// Bottom up, so that each sheet's library is whole before the libraries
+// of the drawings naming it take its symbols; each goes once the last of
+// them has.
+bool Run::WriteLibraries() {
+  std::vector<std::vector<std::size_t>> sheetsOf = walk_->SheetsOf();
+  libraries_.resize(sheetsOf.size());
+  for (const std::vector<std::size_t>& sheets : sheetsOf) {
+    for (std::size_t sheet : sheets) ++libraries_[sheet].parentsLeft;
+  }
+  for (std::size_t drawing : BottomUp(sheetsOf)) {
+    if (!WriteLibrary(drawing)) return false;
+    for (std::size_t sheet : sheetsOf[drawing]) {
+      if (--libraries_[sheet].parentsLeft == 0) libraries_[sheet].whole.reset();
+    }
+  }
+  return true;
+}
+
+bool Run::WriteLibrary(std::size_t drawing) {
+  PendingLibrary& pending = libraries_[drawing];
+  if (pending.sheetsAt.empty()) {
+    pending.whole = std::move(pending.own);
+  } else {
+    pending.whole = std::make_unique<SymbolCache>(
+        walk_->drawing(drawing).destination, key_);
+    std::size_t from = 0;
+    for (const auto& [at, sheet] : pending.sheetsAt) {
+      pending.whole->MergeSymbols(*pending.own, from, at);
+      pending.whole->MergeSymbols(*libraries_[sheet].whole);
+      from = at;
+    }
+    pending.whole->MergeSymbols(*pending.own, from);
+    pending.own.reset();
+  }
+  const std::string& name = pending.whole->fileName();
+  OutputFile* output = outputs_.Open(name, drawing, true);
+  if (output == nullptr) return false;
+  Destination writer(*output);
+  pending.whole->Write(writer);
+  int error = writer.Flush();
+  if (error != 0) {
+    outputs_.Abandon();
+    messages_.AboutFile(name.c_str(), "impossible a ecrire",
+                        std::strerror(error));
+    return false;
+  }
+  return outputs_.Finished(output);
+}
+
+void Run::TellSummary() const {
+  std::string summary =
+      Counted(walk_->size(), "drawing converted", "drawings converted") +
+      ", " +
+      Counted(static_cast<std::size_t>(walk_->missingDrawings()),
+              "sheet whose drawing is missing",
+              "sheets whose drawing is missing") +
+      ", " +
+      Counted(messages_.MissingComponents(), "part the library lacks",
+              "parts the library lacks");
+  messages_.Warning("design", summary.c_str());
+}
+
+// Opens the inputs, refuses what may not be written, and converts.
 int ConvertNamedFiles(const FileNames& names, Messages& messages,
                       const RunSettings& settings) {
   OpenedInput source, library;
   if (!OpenInput(names.source, messages, &source)) return -1;
   if (!OpenInput(names.library, messages, &library)) return -1;
-  InputFiles inputs{source.status, library.status};
-  std::unique_ptr<SymbolCache> symbols;
-  if (settings.modern) {
-    symbols = std::make_unique<SymbolCache>(names.destination);
-  }
+  OutputSet outputs(messages, InputFiles{source.status, library.status});
   // The destination's refusal is told first, then its library's, both
-  // before anything is opened: opening one written in place empties it.
-  std::string cacheName = symbols ? symbols->fileName() : std::string();
-  if (RefuseOutputs(names.destination, cacheName, inputs, messages)) return -1;
-  DestinationFile destination;
-  if (!OpenOutput(destination, names.destination, inputs, messages)) {
-    return -1;
-  }
-  OpenFiles files{source.stream,         library.stream,
-                  destination.stream(),  names.source.c_str(),
-                  names.library.c_str(), names.destination.c_str()};
-
-  Destination writer(files.destination);
-  std::unique_ptr<SheetCacheFiles> sheetCaches;
-  if (symbols)
-    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
-  Outcome outcome = ConvertRecords(files, writer, messages, settings,
-                                   symbols.get(), sheetCaches.get());
-  outcome.KeepWriteError(EndWriting(writer, files.destination, settings));
-  outcome.KeepWriteError(destination.Close());
-  DestinationFile cache;
-  LibraryWrite written;
-  if (symbols && outcome.Succeeded()) {
-    written = WriteSymbols(*symbols, cache, inputs);
-  }
-  const char*& cacheReason = written.reason;
-  bool synced = true;
-  if (outcome.Succeeded() && cacheReason == nullptr) {
-    PlacedPair pair;
-    pair.drawing = {&destination, &names.destination};
-    if (symbols) pair.library = {&cache, &symbols->fileName()};
-    PlacementFailure failure;
-    synced = PlaceAll({pair}, &failure, messages);
-    if (failure.name == &names.destination) outcome.writeError = failure.error;
-    if (failure.name != nullptr && failure.name != &names.destination) {
-      cacheReason = std::strerror(failure.error);
-    }
-  }
-  // Gone before the reasons, so that a full disk they share can take them.
-  destination.Discard();
-  cache.Discard();
-  ReportFailures(outcome, files, messages);
-  if (cacheReason != nullptr) {
-    messages.AboutFile(symbols->fileName().c_str(), written.what, cacheReason);
-  }
-  return outcome.Succeeded() && cacheReason == nullptr && synced ? 0 : -1;
+  // before anything is opened.
+  std::string cacheName =
+      settings.modern ? CacheNameOf(names.destination) : std::string();
+  if (outputs.Refuse(names.destination, cacheName)) return -1;
+  RunLibrary runLibrary(library.stream, settings);
+  Run run(settings, messages, outputs, runLibrary);
+  return run.Convert(names.source, source.stream, names.destination,
+                     names.library, nullptr);
 }
 
 }  // namespace
 
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messageStream,
-                     const RunSettings& settings, SymbolCache* symbols) {
+                     const RunSettings& settings) {
   Messages messages(messageStream);
-  Destination destination(files.destination);
-  std::unique_ptr<SheetCacheFiles> sheetCaches;
-  if (symbols != nullptr) {
-    sheetCaches = std::make_unique<SheetCacheFiles>(*symbols, messages);
+  RunSettings single = settings;
+  single.recursive = false;
+  int status;
+  {
+    OutputSet outputs(messages, InputFiles{});
+    OutputFile* output = outputs.Give(files.destination, files.destinationName);
+    RunLibrary library(files.library, single);
+    Run run(single, messages, outputs, library);
+    status = run.Convert(files.sourceName, files.source, files.destinationName,
+                         files.libraryName, output);
   }
-  Outcome outcome = ConvertRecords(files, destination, messages, settings,
-                                   symbols, sheetCaches.get());
-  outcome.KeepWriteError(EndWriting(destination, files.destination, settings));
-  outcome.KeepWriteError(CloseWritten(files.destination, false));
   std::fclose(files.source);
   std::fclose(files.library);
-  ReportFailures(outcome, files, messages);
   bool shown = messages.Finish();
-  return outcome.Succeeded() && shown ? 0 : -1;
+  return status == 0 && shown ? 0 : -1;
 }
 
 int ConvertFiles(const FileNames& names, const RunSettings& settings,
                  Messages& messages) {
   HandleSignals();
-  int status = settings.recursive
-                   ? ConvertDesign(names, messages, settings)
-                   : ConvertNamedFiles(names, messages, settings);
+  int status = ConvertNamedFiles(names, messages, settings);
   bool shown = messages.Finish();
   return shown ? status : -1;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "library/lookup.h"
-#include "library/symbol_cache.h"
 #include "messages/messages.h"
 
 namespace plancopy {
@@ -35,14 +34,14 @@ struct OpenFiles {
   const char* destinationName;
 };
 
-// Converts three open streams: writes the header, converts every record up
-// to the first read that fails, closes the three streams and reports on
-// `messages` what could not be read or written (the reasons on standard
-// error). Returns 0, or -1 when a read or a write failed, messages included.
-// What the drawing places goes into `symbols`, when given.
+// Converts three open streams as a run converts its files, but for the
+// symbol library, which it does not write: writes the header, converts
+// every record up to the first read that fails, closes the three streams
+// and reports on `messages` what could not be read or written (the reasons
+// on standard error). Returns 0, or -1 when a read or a write failed,
+// messages included.
 int ConvertOpenFiles(const OpenFiles& files, std::FILE* messages,
-                     const RunSettings& settings = RunSettings(),
-                     SymbolCache* symbols = nullptr);
+                     const RunSettings& settings = RunSettings());
 
 // The names of a run's three files, extensions included.
 struct FileNames {
@@ -51,9 +50,10 @@ struct FileNames {
   std::string library;
 };
 
-// Opens the three files and converts; messages on standard output, their
-// reasons on standard error. The destination is replaced only by a finished
-// conversion (see DestinationFile), and never when it is one of the inputs.
+// Opens the three files and converts; with `settings.recursive`, every
+// drawing the sheets name too. Messages on standard output, their reasons
+// on standard error. The destinations are replaced only by a finished run
+// (see OutputSet), and never when one is an input.
 // Returns 0, or -1 when a file could not be opened, read or written, or
 // standard output could not be written.
 int ConvertFiles(const FileNames& names, const RunSettings& settings,

@@ -1,12 +1,12 @@
 #include "text/destination.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include "text/last_error.h"
 
 namespace plancopy {
 
@@ -16,8 +16,14 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
 
+int StreamSink::Write(const char* bytes, std::size_t count) {
+  return std::fwrite(bytes, 1, count, stream_) == count ? 0 : LastError();
+}
+
+Destination::Destination(Sink& sink) : sink_(sink), buffer_(kBufferBytes) {}
+
 Destination::Destination(std::FILE* stream)
-    : stream_(stream), buffer_(kBufferBytes) {}
+    : ownStream_(stream), sink_(ownStream_), buffer_(kBufferBytes) {}
 
 void Destination::Put(const char* text) { Line().Text(text); }
 
@@ -28,32 +34,13 @@ void Destination::MakeRoom(std::size_t count) {
 
 int Destination::Flush() {
   if (used_ > 0) {
-    Check(std::fwrite(buffer_.data(), 1, used_, stream_) == used_);
+    // The sink discards what it could not write, so a later flush succeeds:
+    // the reason is kept at once.
+    int error = sink_.Write(buffer_.data(), used_);
+    if (error_ == 0) error_ = error;
     used_ = 0;
-    StartWriteBack();
   }
   return error_;
-}
-
-// Every few megabytes the system is asked to start writing what it holds,
-// so that a sync at the end has little left to wait for.
-void Destination::StartWriteBack() {
-  constexpr long long kWriteBackBytes = 4 << 20;
-  if (size_ - writeBackFrom_ < kWriteBackBytes) return;
-  const int descriptor = fileno(stream_);
-  if (descriptor < 0) return;
-  // A failed flush loses the bytes the stream held: its reason is kept.
-  Check(std::fflush(stream_) == 0);
-  if (error_ != 0) return;
-  sync_file_range(descriptor, writeBackFrom_, size_ - writeBackFrom_,
-                  SYNC_FILE_RANGE_WRITE);
-  writeBackFrom_ = size_;
-}
-
-// The stream discards what it could not write, so a later flush succeeds:
-// the reason is kept at once.
-void Destination::Check(bool written) {
-  if (!written && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
 void LineWriter::ReserveMore(std::size_t count) {

@@ -14,13 +14,38 @@ namespace plancopy {
 
 class LineWriter;
 
-// Wraps the stream the run opened for the destination; the run closes it,
-// after Flush. Lines are written into a large buffer of its own and handed
-// to the stream in big pieces. A write that fails does not stop the
-// conversion: the first failure's reason is kept, and the run checks once,
-// at the end.
+// Where a destination's bytes go: an output file of the run, or a stream.
+class Sink {
+ public:
+  // Takes `count` bytes. Returns 0, or the system's error number.
+  virtual int Write(const char* bytes, std::size_t count) = 0;
+  // Writes `bytes` over what the sink took from `offset` on, where it can
+  // be written in place; a sink that cannot leaves what it took. Returns 0,
+  // or the error number of a write that failed.
+  virtual int WriteOver(long long offset, std::string_view bytes) = 0;
+
+ protected:
+  ~Sink() = default;
+};
+
+// A stream, written with fwrite; it cannot be written over.
+class StreamSink final : public Sink {
+ public:
+  explicit StreamSink(std::FILE* stream) : stream_(stream) {}
+  int Write(const char* bytes, std::size_t count) override;
+  int WriteOver(long long, std::string_view) override { return 0; }
+
+ private:
+  std::FILE* stream_;
+};
+
+// Lines are written into a large buffer of its own and handed to the sink
+// in big pieces. A write that fails does not stop the conversion: the first
+// failure's reason is kept, and the run checks once, at the end.
 class Destination {
  public:
+  explicit Destination(Sink& sink);
+  // For a stream the caller opened and closes, after Flush.
   explicit Destination(std::FILE* stream);
   Destination(const Destination&) = delete;
   Destination& operator=(const Destination&) = delete;
@@ -32,9 +57,11 @@ class Destination {
   //   destination.Line().Text("P ").Int(x).Text(" ").Int(y).End();
   LineWriter Line();
 
-  // Hands everything held to the stream. Returns the system's error number
+  // Hands everything held to the sink. Returns the system's error number
   // of the first failed write, 0 when none failed.
   int Flush();
+
+  Sink& sink() const { return sink_; }
 
   // Counts the point (x, y) a line writes into the page the drawing needs.
   void Cover(long long x, long long y) { page_.Cover(x, y); }
@@ -58,15 +85,12 @@ class Destination {
     used_ += count;
     size_ += static_cast<long long>(count);
   }
-  void Check(bool written);
-  void StartWriteBack();
-
-  std::FILE* stream_;
+  StreamSink ownStream_{nullptr};  // for a stream given instead of a sink
+  Sink& sink_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
   long long size_ = 0;
-  long long writeBackFrom_ = 0;  // the first byte not yet handed to the system
   PageExtent page_;
 };
 

@@ -1,4 +1,4 @@
-#include "run/sheet_caches.h"
+#include "run/sheet_libraries.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "run/design.h"
+#include "run/paths.h"
 
 namespace plancopy {
 
@@ -67,31 +67,27 @@ const char* ReadLines(int file, SymbolCache& symbols) {
   return nullptr;
 }
 
-bool SameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace
 
-SheetCacheFiles::SheetCacheFiles(SymbolCache& symbols, Messages& messages)
+SheetLibraryFiles::SheetLibraryFiles(SymbolCache& symbols, Messages& messages,
+                                     bool inDesign)
     : symbols_(symbols),
       messages_(messages),
-      folder_(symbols.fileName().substr(0, symbols.fileName().rfind('/') + 1)) {
-}
+      folder_(FolderOf(symbols.fileName())),
+      inDesign_(inDesign) {}
 
-void SheetCacheFiles::Merge(const std::string& sheetFile) {
+void SheetLibraryFiles::Merge(const std::string& sheetFile) {
   if (sheetFile.empty()) return;
   std::string name =
       CacheNameOf(sheetFile[0] == '/' ? sheetFile : folder_ + sheetFile);
   if (name == symbols_.fileName()) return;
-  if (MergeFromMemory(name)) return;
   struct stat link;
   if (lstat(name.c_str(), &link) != 0) {
     // A sheet not converted yet has no cache: a run of one drawing says
     // how to have it; a run of a whole design has told about its sheets.
     if (errno != ENOENT && errno != ENOTDIR) {
       messages_.Warning(name.c_str(), std::strerror(errno));
-    } else if (libraries_ == nullptr && toldMissing_.insert(name).second) {
+    } else if (!inDesign_ && toldMissing_.insert(name).second) {
       messages_.Warning(name.c_str(), kNotConverted);
     }
     return;
@@ -114,7 +110,7 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
     return;
   }
   struct stat own;
-  if (stat(symbols_.fileName().c_str(), &own) == 0 && SameFile(own, status))
+  if (stat(symbols_.fileName().c_str(), &own) == 0 && IsSameFile(own, status))
     return;
   // Checked before it is opened, so that a FIFO is never opened; opened
   // without waiting, and checked again, in case the name changed hands.
@@ -128,24 +124,7 @@ void SheetCacheFiles::Merge(const std::string& sheetFile) {
   if (reason != nullptr) messages_.Warning(name.c_str(), reason);
 }
 
-bool SheetCacheFiles::MergeFromMemory(const std::string& name) {
-  if (libraries_ == nullptr) return false;
-  auto library = libraries_->find(NormalPath(name));
-  if (library == libraries_->end()) return false;
-  if (!takenFromMemory_.insert(library->first).second) return true;
-  const std::string& text = library->second;
-  symbols_.BeginMerge();
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    symbols_.MergeLine(text.data() + start, end - start);
-    start = end + 1;
-  }
-  symbols_.EndMerge(true);
-  return true;
-}
-
-const char* SheetCacheFiles::Read(int file) {
+const char* SheetLibraryFiles::Read(int file) {
   struct stat status;
   if (fstat(file, &status) != 0) return std::strerror(errno);
   if (!S_ISREG(status.st_mode)) return KindReason(status);

@@ -1,0 +1,68 @@
+#include "run/commit.h"
+
+#include <memory>
+
+#include "run/folders.h"
+#include "run/signals.h"
+
+namespace plancopy {
+
+namespace {
+
+// What the steps between LockFolders and Unlock hold.
+struct Held {
+  std::unique_ptr<LockedFolders> folders;
+  std::unique_ptr<HeldSignals> signals;
+};
+
+int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
+          const std::vector<std::string>& folders, Held& held) {
+  switch (step.kind) {
+    case StepKind::WriteDevice:
+      return outputs[step.item]->WriteDevice();
+    case StepKind::LockFolders:
+      held.folders = std::make_unique<LockedFolders>(folders);
+      held.signals = std::make_unique<HeldSignals>();
+      return 0;
+    case StepKind::SyncNewFile:
+      return outputs[step.item]->SyncNewFile();
+    case StepKind::LockInPlace:
+      return outputs[step.item]->LockInPlace();
+    case StepKind::Reserve:
+      return outputs[step.item]->Reserve();
+    case StepKind::WriteInPlace:
+      return outputs[step.item]->WriteInPlace();
+    case StepKind::Rename:
+      return outputs[step.item]->Rename();
+    case StepKind::SyncFolder:
+      return SyncFolder(folders[step.item]);
+    case StepKind::Unlock:
+      held.signals.reset();
+      held.folders.reset();
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool CarryOut(const std::vector<CommitStep>& steps,
+              const std::vector<OutputFile*>& outputs,
+              const std::vector<std::string>& folders,
+              CommitFailure* failure) {
+  Held held;
+  for (const CommitStep& step : steps) {
+    int error = Carry(step, outputs, folders, held);
+    if (error == 0) continue;
+    failure->error = error;
+    if (step.kind == StepKind::SyncFolder) {
+      failure->folder = folders[step.item].empty() ? "." : folders[step.item];
+    } else {
+      failure->output = step.item;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plancopy

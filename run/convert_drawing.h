@@ -1,0 +1,79 @@
+// The conversion of one drawing, the same for every drawing of a run.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "library/lookup.h"
+#include "library/symbol_cache.h"
+#include "messages/messages.h"
+#include "records/conversion.h"
+#include "run/run.h"
+#include "text/destination.h"
+#include "text/line_reader.h"
+
+namespace plancopy {
+
+// An input file of the run, closed when it goes out of scope.
+struct OpenedInput {
+  std::FILE* stream = nullptr;
+  struct stat status;
+
+  OpenedInput() = default;
+  ~OpenedInput() {
+    if (stream != nullptr) std::fclose(stream);
+  }
+  OpenedInput(const OpenedInput&) = delete;
+  OpenedInput& operator=(const OpenedInput&) = delete;
+};
+
+// Opens an input; false after telling "non trouve" and why.
+bool OpenInput(const std::string& name, Messages& messages, OpenedInput* input);
+
+// The library of a run, read and indexed once for all its drawings. Its
+// reader stops with the drawings' at the first read of any that fails, so
+// that no record and no lookup follows it.
+class RunLibrary {
+ public:
+  RunLibrary(std::FILE* stream, const RunSettings& settings);
+  RunLibrary(const RunLibrary&) = delete;
+  RunLibrary& operator=(const RunLibrary&) = delete;
+
+  ReadFailure& failure() { return failure_; }
+  SizeLookup& lookup() { return *lookup_; }
+  int Error() const { return reader_.Error(); }
+
+ private:
+  ReadFailure failure_;
+  LineReader reader_;
+  std::unique_ptr<SizeLookup> lookup_;
+};
+
+// What a conversion came to: the error number of the drawing's failed read
+// and of the destination's first failed write, 0 for none.
+struct Outcome {
+  int sourceError = 0;
+  int writeError = 0;
+};
+
+// What one conversion reads, writes and tells.
+struct DrawingConversion {
+  std::FILE* source;
+  RunLibrary& library;
+  Sink& sink;
+  Messages& messages;
+  const RunSettings& settings;
+  // What the drawing places, for its symbol library, when it has one.
+  SymbolCache* symbols;
+  SheetsMet* sheetsMet;
+};
+
+// Writes the header, converts every record up to the first read that
+// fails and hands every byte to the sink; for today's editor, the page
+// line of the drawing's page is then written over the first one.
+Outcome ConvertDrawing(const DrawingConversion& conversion);
+
+}  // namespace plancopy

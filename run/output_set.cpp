@@ -1,0 +1,164 @@
+#include "run/output_set.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "run/commit.h"
+#include "run/commit_plan.h"
+#include "run/paths.h"
+#include "text/last_error.h"
+
+namespace plancopy {
+
+namespace {
+
+// The first drawings' files stay open without a name, which not even
+// SIGKILL can leave behind; a large design would run out of descriptors.
+constexpr std::size_t kOutputsHeldOpen = 200;
+
+}  // namespace
+
+OutputSet::OutputSet(Messages& messages, const InputFiles& inputs)
+    : messages_(messages), inputs_(inputs) {}
+
+OutputSet::~OutputSet() { Abandon(); }
+
+bool OutputSet::Refuse(const std::string& name, const std::string& library) {
+  const std::string* refused = &name;
+  const char* refusal = RefusalOf(name, inputs_, "");
+  if (refusal == nullptr && !targets_.insert(TargetIdentity(name)).second) {
+    refusal = "is also a file of another drawing of the design";
+  }
+  if (refusal == nullptr && !library.empty()) {
+    refused = &library;
+    refusal = RefusalOf(library, inputs_, name);
+    if (refusal == nullptr &&
+        !targets_.insert(TargetIdentity(library)).second) {
+      refusal = "is also a file of another drawing of the design";
+    }
+  }
+  if (refusal == nullptr) return false;
+  messages_.AboutFile(refused->c_str(), "impossible a creer", refusal);
+  return true;
+}
+
+int OutputSet::MakeFoldersOf(const std::string& path, std::size_t from) {
+  for (std::size_t slash = path.find('/', from); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    std::string folder = path.substr(0, slash);
+    if (folder.empty() || mkdir(folder.c_str(), 0777) != 0) {
+      if (errno == EEXIST) continue;
+      return LastError();
+    }
+    madeFolders_.push_back(folder);
+  }
+  return 0;
+}
+
+OutputFile* OutputSet::Open(const std::string& name, std::size_t drawing,
+                            bool library) {
+  auto file = std::make_unique<OutputFile>();
+  const char* refusal = file->Create(name, inputs_);
+  if (refusal != nullptr) {
+    messages_.AboutFile(name.c_str(), "impossible a creer", refusal);
+    return nullptr;
+  }
+  outputs_.push_back({std::move(file), name, drawing, library});
+  return outputs_.back().file.get();
+}
+
+OutputFile* OutputSet::Give(std::FILE* stream, const std::string& name) {
+  auto file = std::make_unique<OutputFile>();
+  file->Give(stream);
+  outputs_.push_back({std::move(file), name, 0, false});
+  return outputs_.back().file.get();
+}
+
+bool OutputSet::Finished(OutputFile* output) {
+  if (outputs_.size() <= kOutputsHeldOpen) return true;
+  int error = output->SetAside();
+  if (error == 0) return true;
+  std::string name = NameOf(output);
+  Abandon();
+  TellFailure(name, error);
+  return false;
+}
+
+const std::string& OutputSet::NameOf(const OutputFile* output) const {
+  for (const Output& each : outputs_) {
+    if (each.file.get() == output) return each.name;
+  }
+  static const std::string kUnknown;
+  return kUnknown;
+}
+
+// A drawing of a design may be found after a destination was taken that
+// ends at it.
+bool OutputSet::RefusedAsAnInput() {
+  for (const Output& output : outputs_) {
+    if (output.file->kind() == OutputKind::Device) continue;
+    const char* refusal = SameFileAsAnInput(output.name, inputs_);
+    if (refusal == nullptr) continue;
+    std::string name = output.name;
+    Abandon();
+    messages_.AboutFile(name.c_str(), "impossible a creer", refusal);
+    return true;
+  }
+  return false;
+}
+
+bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
+  if (RefusedAsAnInput()) return false;
+  std::vector<std::string> folders;
+  std::vector<PlannedOutput> planned;
+  std::vector<OutputFile*> files;
+  for (const Output& output : outputs_) {
+    const std::string& folder = output.file->folder();
+    auto known = std::find(folders.begin(), folders.end(), folder);
+    if (known == folders.end()) known = folders.insert(folders.end(), folder);
+    planned.push_back({output.file->kind(), output.drawing, output.library,
+                       static_cast<std::size_t>(known - folders.begin()),
+                       output.file->fileNumber()});
+    files.push_back(output.file.get());
+  }
+  std::vector<std::vector<std::size_t>> sheets = sheetsOf;
+  if (sheets.empty()) sheets.resize(1);
+  CommitFailure failure;
+  bool done = CarryOut(PlanCommit(planned, sheets), files, folders, &failure);
+  // What was put in place stays, and so do its folders: only empty ones
+  // are removed.
+  committed_ = done;
+  if (done) return true;
+  if (failure.output == CommitFailure::kNoOutput) {
+    Abandon();
+    messages_.Warning(failure.folder.c_str(), std::strerror(failure.error));
+    return false;
+  }
+  std::string name = outputs_[failure.output].name;
+  TellFailure(name, failure.error);
+  return false;
+}
+
+// The files go before the reason, so that a full disk they share can take
+// it.
+void OutputSet::TellFailure(const std::string& name, int error) {
+  Abandon();
+  messages_.AboutFile(name.c_str(), "impossible a ecrire",
+                      std::strerror(error));
+}
+
+void OutputSet::Abandon() {
+  for (Output& output : outputs_) output.file->Abandon();
+  if (committed_) return;
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend();
+       ++folder) {
+    rmdir(folder->c_str());
+  }
+  madeFolders_.clear();
+}
+
+}  // namespace plancopy

@@ -1,0 +1,89 @@
+// Every output of a run, taken when it is opened and committed together at
+// the end, or abandoned.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "messages/messages.h"
+#include "run/output_file.h"
+#include "run/refusals.h"
+
+namespace plancopy {
+
+class OutputSet {
+ public:
+  // `inputs` are the run's inputs, which no output may be; the drawings of
+  // a design join them as they are found (see KnowDrawings).
+  OutputSet(Messages& messages, const InputFiles& inputs);
+  ~OutputSet();
+  OutputSet(const OutputSet&) = delete;
+  OutputSet& operator=(const OutputSet&) = delete;
+
+  // The drawings of the design, a list that grows as they are found.
+  void KnowDrawings(const std::vector<struct stat>* drawings) {
+    inputs_.otherDrawings = drawings;
+  }
+
+  // Tells why the destination `name`, or else its symbol library `library`
+  // when there is one, cannot be written, before anything is opened. Each
+  // output of the run must end at a file of its own. Returns true when a
+  // refusal was told.
+  bool Refuse(const std::string& name, const std::string& library);
+
+  // Makes the missing folders of `path` from `from` on (the length of a
+  // prefix of it, which exists), to be removed again unless the run
+  // commits. Returns 0, or the error number.
+  int MakeFoldersOf(const std::string& path, std::size_t from);
+
+  // Makes the output `name`, the drawing's file or its library's, of the
+  // design's drawing number `drawing`. nullptr, after telling why, when it
+  // cannot be made.
+  OutputFile* Open(const std::string& name, std::size_t drawing,
+                   bool library);
+  // An output to the stream a caller opened, which the commit closes.
+  OutputFile* Give(std::FILE* stream, const std::string& name);
+
+  // The outputs of a drawing are finished: the first files of a large
+  // design stay open without a name, the others are set aside (named and
+  // closed), to stay within the open-file limit. False, after telling why,
+  // when that failed.
+  bool Finished(OutputFile* output);
+
+  // Puts every output in place in the order PlanCommit gives for the
+  // design's sheets `sheetsOf`. False, after abandoning what is left and
+  // telling why, when any step failed.
+  bool Commit(const std::vector<std::vector<std::size_t>>& sheetsOf);
+
+  // Removes every new file not yet in place.
+  void Abandon();
+
+  // The name of an output, as it is told.
+  const std::string& NameOf(const OutputFile* output) const;
+
+ private:
+  struct Output {
+    std::unique_ptr<OutputFile> file;
+    std::string name;
+    std::size_t drawing;
+    bool library;
+  };
+
+  void TellFailure(const std::string& name, int error);
+  bool RefusedAsAnInput();
+
+  Messages& messages_;
+  InputFiles inputs_;
+  std::set<std::string> targets_;  // what the outputs end at
+  std::vector<Output> outputs_;
+  std::vector<std::string> madeFolders_;
+  bool committed_ = false;
+};
+
+}  // namespace plancopy
