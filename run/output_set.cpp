@@ -28,22 +28,35 @@ OutputSet::OutputSet(Messages& messages, const InputFiles& inputs)
 OutputSet::~OutputSet() { Abandon(); }
 
 bool OutputSet::Refuse(const std::string& name, const std::string& library) {
-  const std::string* refused = &name;
-  const char* refusal = RefusalOf(name, inputs_, "");
-  if (refusal == nullptr && !targets_.insert(TargetIdentity(name)).second) {
+  std::string refused;
+  const char* refusal = RefusalOf(name, library, &refused);
+  if (refusal == nullptr) return false;
+  messages_.AboutFile(refused.c_str(), "impossible a creer", refusal);
+  return true;
+}
+
+const char* OutputSet::RefusalOf(const std::string& name,
+                                 const std::string& library,
+                                 std::string* refused) {
+  *refused = name;
+  const char* refusal = plancopy::RefusalOf(name, inputs_, "");
+  if (refusal == nullptr && !targets_.emplace(TargetIdentity(name), name).second) {
     refusal = "is also a file of another drawing of the design";
   }
   if (refusal == nullptr && !library.empty()) {
-    refused = &library;
-    refusal = RefusalOf(library, inputs_, name);
+    *refused = library;
+    refusal = plancopy::RefusalOf(library, inputs_, name);
     if (refusal == nullptr &&
-        !targets_.insert(TargetIdentity(library)).second) {
+        !targets_.emplace(TargetIdentity(library), library).second) {
       refusal = "is also a file of another drawing of the design";
     }
   }
-  if (refusal == nullptr) return false;
-  messages_.AboutFile(refused->c_str(), "impossible a creer", refusal);
-  return true;
+  return refusal;
+}
+
+const std::string* OutputSet::DestinationAt(const struct stat& drawing) const {
+  auto found = targets_.find(TargetIdentity(drawing));
+  return found == targets_.end() ? nullptr : &found->second;
 }
 
 int OutputSet::MakeFoldersOf(const std::string& path, std::size_t from) {
@@ -88,12 +101,11 @@ bool OutputSet::Finished(OutputFile* output) {
   return false;
 }
 
-const std::string& OutputSet::NameOf(const OutputFile* output) const {
+std::string OutputSet::NameOf(const OutputFile* output) const {
   for (const Output& each : outputs_) {
     if (each.file.get() == output) return each.name;
   }
-  static const std::string kUnknown;
-  return kUnknown;
+  return "";
 }
 
 // A drawing of a design may be found after a destination was taken that

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,14 @@ class OutputSet {
   // output of the run must end at a file of its own. Returns true when a
   // refusal was told.
   bool Refuse(const std::string& name, const std::string& library);
+  // The same refusal, not told: its reason, and in `refused` the name it
+  // is about; nullptr when there is none.
+  const char* RefusalOf(const std::string& name, const std::string& library,
+                        std::string* refused);
+
+  // The destination taken so far that is the file `drawing` describes, a
+  // drawing found after it; nullptr when none is.
+  const std::string* DestinationAt(const struct stat& drawing) const;
 
   // Makes the missing folders of `path` from `from` on (the length of a
   // prefix of it, which exists), to be removed again unless the run
@@ -65,7 +73,7 @@ class OutputSet {
   void Abandon();
 
   // The name of an output, as it is told.
-  const std::string& NameOf(const OutputFile* output) const;
+  std::string NameOf(const OutputFile* output) const;
 
  private:
   struct Output {
@@ -80,7 +88,9 @@ class OutputSet {
 
   Messages& messages_;
   InputFiles inputs_;
-  std::set<std::string> targets_;  // what the outputs end at
+  // What the destinations taken end at (see TargetIdentity), and their
+  // names.
+  std::map<std::string, std::string> targets_;
   std::vector<Output> outputs_;
   std::vector<std::string> madeFolders_;
   bool committed_ = false;

@@ -91,6 +91,10 @@ bool SameTarget(const std::string& one, const std::string& other) {
          SameFolder(firstTarget.folder, secondTarget.folder);
 }
 
+std::string TargetIdentity(const struct stat& status) {
+  return "file " + IdentityOf(status);
+}
+
 std::string TargetIdentity(const std::string& name) {
   struct stat status;
   if (stat(name.c_str(), &status) == 0) return "file " + IdentityOf(status);

@@ -40,6 +40,8 @@ bool SameTarget(const std::string& one, const std::string& other);
 // exactly when they end at the same file, even one that does not exist yet
 // (the same folder and final name).
 std::string TargetIdentity(const std::string& name);
+// The same for the file `status` describes.
+std::string TargetIdentity(const struct stat& status);
 
 // `path` without "." parts and doubled slashes, so that two spellings of
 // one file in a design read alike.

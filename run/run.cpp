@@ -113,6 +113,9 @@ class Run {
   std::string libraryName_;
   std::unique_ptr<DesignWalk> walk_;
   std::vector<PendingLibrary> libraries_;
+  // A sheet's destination that was refused, and why.
+  std::string refused_;
+  const char* refusal_ = nullptr;
   // One for the run, so that no drawing can choose names that all fall
   // into one bucket.
   HashKey key_ = RandomHashKey();
@@ -141,17 +144,24 @@ int Run::Convert(const std::string& source, std::FILE* top,
 }
 
 // A sheet's drawing joins the design when its files can be written; the
-// folders they go in are made first, so that they can be asked.
+// folders they go in are made first, so that they can be asked. A refusal
+// is told once the progress letters of the drawing naming it end.
 bool Run::Accept(const DesignDrawing& drawing, std::size_t below) {
   int error = outputs_.MakeFoldersOf(drawing.destination, below);
   if (error != 0) {
-    messages_.AboutFile(drawing.destination.c_str(), "impossible a creer",
-                        std::strerror(error));
+    refused_ = drawing.destination;
+    refusal_ = std::strerror(error);
     return false;
   }
   std::string library =
       settings_.modern ? CacheNameOf(drawing.destination) : "";
-  return !outputs_.Refuse(drawing.destination, library);
+  refusal_ = outputs_.RefusalOf(drawing.destination, library, &refused_);
+  const std::string* earlier = outputs_.DestinationAt(drawing.status);
+  if (refusal_ == nullptr && earlier != nullptr) {
+    refused_ = *earlier;
+    refusal_ = "is the same file as a drawing of the design";
+  }
+  return refusal_ == nullptr;
 }
 
 bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
@@ -184,10 +194,19 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
                       listens ? &records : nullptr});
   if (outcome.sourceError != 0 || library_.Error() != 0 ||
       outcome.writeError != 0) {
+    // A stream the caller gave is closed all the same, and checked.
+    if (given != nullptr && outcome.writeError == 0) {
+      outcome.writeError = given->WriteDevice();
+    }
     // Gone before the reasons, so that a full disk they share can take them.
     outputs_.Abandon();
     ReportFailures(outcome, library_.Error(), source, libraryName_,
                    destination, messages_);
+    return false;
+  }
+  if (refusal_ != nullptr) {
+    outputs_.Abandon();
+    messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
     return false;
   }
   if (IsDesign()) messages_.Line("");

@@ -61,7 +61,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(Design, ConvertsEveryDrawingBelowOnceEachBeforeTheSheetsThatNameIt) {
+TEST(Design, ConvertsEveryDrawingOnceEachAfterTheDrawingThatNamesIt) {
   ScratchDir dir;
   WriteDesign(dir);
   RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"});
@@ -70,13 +70,13 @@ TEST(Design, ConvertsEveryDrawingBelowOnceEachBeforeTheSheetsThatNameIt) {
   EXPECT_EQ(ScratchDir::ListOf(dir.File("out/IO")),
             Names({"SUB-cache.lib", "SUB.sch", "UART-cache.lib", "UART.sch"}));
   EXPECT_EQ(run.output, std::string(kBanner) +
+                            "tree/TOP.AEX\nShShShShPwP\n"
                             "tree/CPU.AEX\nPwPSh\n"
-                            "tree/IO/SUB.aex\nPP\n"
-                            "comp X non trouve\n\n"
                             "tree/IO/UART.aex\nPSh\n"
                             "tree/clock.aex\nPw\n"
                             "tree/cpu.aex\nN\n"
-                            "tree/TOP.AEX\nShShShShPwP\n");
+                            "tree/IO/SUB.aex\nPP\n"
+                            "comp X non trouve\n\n");
   EXPECT_EQ(run.errors,
             "plancopy: out/TOP.sch: names a drawing converted above it: not "
             "converted again, named by a sheet of tree/CPU.AEX\n"
@@ -233,22 +233,19 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
   }
 }
 
-// Each drawing is read twice, once for its sheets and once to convert it:
-// a pipe cannot be.
-TEST(Design, ADrawingThatIsNoRegularFileIsRefused) {
+// Each drawing is read once, its sheets found as it is converted, and so
+// is the library: both may be pipes.
+TEST(Design, ADrawingAndALibraryThatAreNoRegularFilesAreReadOnce) {
   ScratchDir dir;
-  dir.Write("lib.src", "");
   ASSERT_EQ(symlink("/dev/stdin", dir.File("a.aex").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/stdin", dir.File("lib.src").c_str()), 0);
   RunResult run = RunPlancopy(dir, {"-r", "a", "b", "lib"});
-  EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, std::string(kBanner) + " a.aex impossible a lire\n");
-  EXPECT_EQ(
-      run.errors,
-      "plancopy: a.aex: not a regular file, which -r reads more than once\n");
-  EXPECT_EQ(dir.List(), Names({"a.aex", "lib.src"}));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, std::string(kBanner) + "a.aex\n\n");
+  EXPECT_EQ(dir.Read("b.sch"), kHeader);
 }
 
-// Found before anything is converted: nothing is made or changed, and the
+// Found when the sheet is met: nothing is changed, and the
 // folders made for the design are gone again.
 TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
   const struct {
@@ -272,12 +269,11 @@ TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
     }
     RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
-    EXPECT_EQ(run.errors,
-              "plancopy: out/TOP.sch: names a drawing converted above it: not "
-              "converted again, named by a sheet of tree/CPU.AEX\n"
-              "plancopy: out/CPU.sch: " +
-                  test.reason + "\n");
+    // Told after the letters of the drawing whose sheet names it.
+    EXPECT_EQ(run.output, std::string(kBanner) +
+                              "tree/TOP.AEX\nShShShShPwP out/CPU.sch "
+                              "impossible a creer\n");
+    EXPECT_EQ(run.errors, "plancopy: out/CPU.sch: " + test.reason + "\n");
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
     EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
   }
