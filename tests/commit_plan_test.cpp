@@ -1,0 +1,85 @@
+// The order in which a run's outputs take their places, as data.
+#include "run/commit_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plancopy {
+namespace {
+
+constexpr OutputKind N = OutputKind::New;
+constexpr OutputKind I = OutputKind::InPlace;
+constexpr OutputKind D = OutputKind::Device;
+
+// The steps as words: "rename 3", "lock folders"...
+std::string Spelled(const std::vector<CommitStep>& steps) {
+  static const char* const kNames[] = {
+      "device", "lock folders", "sync",   "lock",  "reserve",
+      "write",  "rename",       "folder", "unlock"};
+  std::string text;
+  for (const CommitStep& step : steps) {
+    if (!text.empty()) text += ", ";
+    text += kNames[static_cast<int>(step.kind)];
+    if (step.kind != StepKind::LockFolders && step.kind != StepKind::Unlock) {
+      text += " " + std::to_string(step.item);
+    }
+  }
+  return text;
+}
+
+TEST(CommitPlan, EachKindOfOutputHasItsPlaceInTheOrder) {
+  const struct {
+    const char* name;
+    std::vector<PlannedOutput> outputs;
+    std::vector<std::vector<std::size_t>> sheetsOf;
+    std::string steps;
+  } cases[] = {
+      {"one new drawing", {{N, 0, false, 0, 0}}, {{}},
+       "lock folders, sync 0, rename 0, folder 0, unlock"},
+      {"a drawing and its library, the library after it",
+       {{N, 0, true, 0, 0}, {N, 0, false, 0, 0}}, {{}},
+       "lock folders, sync 1, sync 0, rename 1, rename 0, folder 0, unlock"},
+      {"a device first, signals free and unlocked",
+       {{N, 0, false, 0, 0}, {D, 0, true, 0, 0}}, {{}},
+       "device 1, lock folders, sync 0, rename 0, folder 0, unlock"},
+      {"a file written in place before any rename",
+       {{N, 0, false, 0, 0}, {I, 0, true, 1, 7}}, {{}},
+       "lock folders, sync 0, lock 1, reserve 1, write 1, rename 0, folder "
+       "0, unlock"},
+      {"a sheet's files before the top's, in place ones too",
+       {{N, 0, false, 0, 0}, {N, 0, true, 0, 0}, {N, 1, false, 1, 0},
+        {I, 1, true, 2, 5}},
+       {{1}, {}},
+       "lock folders, sync 2, sync 0, sync 1, lock 3, reserve 3, write 3, "
+       "rename 2, rename 0, rename 1, folder 1, folder 0, unlock"},
+      {"the locks on files written in place in their own order",
+       {{I, 0, false, 0, 3}, {I, 1, false, 0, 9}}, {{1}, {}},
+       "lock folders, lock 0, lock 1, reserve 1, reserve 0, write 1, write "
+       "0, unlock"},
+      {"a sheet named twice and by two drawings goes once, below both",
+       {{N, 0, false, 0, 0}, {N, 1, false, 0, 0}, {N, 2, false, 0, 0}},
+       {{1, 2, 2}, {2}, {}},
+       "lock folders, sync 2, sync 1, sync 0, rename 2, rename 1, rename 0, "
+       "folder 0, unlock"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Spelled(PlanCommit(test.outputs, test.sheetsOf)), test.steps);
+  }
+}
+
+// A chain of sheets as deep as a design may hold, bottom up.
+TEST(CommitPlan, ADeepChainGoesBottomUpWithoutRecursion) {
+  constexpr std::size_t kDepth = 200000;
+  std::vector<std::vector<std::size_t>> sheetsOf(kDepth);
+  for (std::size_t i = 0; i + 1 < kDepth; ++i) sheetsOf[i] = {i + 1};
+  std::vector<std::size_t> order = BottomUp(sheetsOf);
+  ASSERT_EQ(order.size(), kDepth);
+  EXPECT_EQ(order.front(), kDepth - 1);
+  EXPECT_EQ(order.back(), 0u);
+}
+
+}  // namespace
+}  // namespace plancopy
