@@ -37,8 +37,9 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
     case StepKind::SyncFolder:
       return SyncFolder(folders[step.item]);
     case StepKind::Unlock:
-      held.signals.reset();
       held.folders.reset();
+      for (OutputFile* output : outputs) output->Unlock();
+      held.signals.reset();
       return 0;
   }
   return 0;

@@ -447,9 +447,13 @@ int OutputFile::Rename() {
   return 0;
 }
 
-void OutputFile::Abandon() {
+void OutputFile::Unlock() {
   if (target_ >= 0) close(target_);  // lets go of its lock
   target_ = -1;
+}
+
+void OutputFile::Abandon() {
+  Unlock();
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
   if (given_ != nullptr) std::fclose(given_);

@@ -58,6 +58,8 @@ class OutputFile final : public Sink {
   int Reserve();
   int WriteInPlace();
   int Rename();
+  // Lets go of the lock on a file written in place.
+  void Unlock();
 
   // Removes a new file that did not take its place and lets go of the
   // target, at once.

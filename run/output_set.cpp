@@ -129,12 +129,19 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
   std::vector<PlannedOutput> planned;
   std::vector<OutputFile*> files;
   for (const Output& output : outputs_) {
-    const std::string& folder = output.file->folder();
-    auto known = std::find(folders.begin(), folders.end(), folder);
-    if (known == folders.end()) known = folders.insert(folders.end(), folder);
+    // Only new files go into a folder; the others are copied from the
+    // temporary one.
+    std::size_t folder = 0;
+    if (output.file->kind() == OutputKind::New) {
+      auto known =
+          std::find(folders.begin(), folders.end(), output.file->folder());
+      if (known == folders.end()) {
+        known = folders.insert(folders.end(), output.file->folder());
+      }
+      folder = static_cast<std::size_t>(known - folders.begin());
+    }
     planned.push_back({output.file->kind(), output.drawing, output.library,
-                       static_cast<std::size_t>(known - folders.begin()),
-                       output.file->fileNumber()});
+                       folder, output.file->fileNumber()});
     files.push_back(output.file.get());
   }
   std::vector<std::vector<std::size_t>> sheets = sheetsOf;

@@ -97,6 +97,19 @@ void GiveToUnprivilegedUser(const ScratchDir& dir) {
   if (std::system(command.c_str()) != 0) std::abort();
 }
 
+RunOptions WithFaults(const std::vector<std::string>& settings) {
+  RunOptions options;
+  options.environment = {std::string("LD_PRELOAD=") + PLANCOPY_TEST_FAULTS};
+  options.environment.insert(options.environment.end(), settings.begin(),
+                             settings.end());
+  // The sanitizer's runtime wants to be loaded first; here it comes second.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.environment.push_back(std::string("ASAN_OPTIONS=") +
+                                (asan != nullptr ? asan : "") +
+                                ":verify_asan_link_order=0");
+  return options;
+}
+
 bool UnderAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;

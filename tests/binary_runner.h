@@ -81,6 +81,11 @@ struct RunOptions {
   const char* binary = nullptr;  // another build of the program
 };
 
+// A run's environment with the preloaded library that plays file systems
+// and records or fails chosen calls (tests/preload/faults.cpp), set up by
+// `settings`, "NAME=value" each.
+RunOptions WithFaults(const std::vector<std::string>& settings);
+
 // Whether runs with `unprivileged` set can start `binary` (by default the
 // program): as root, when the unprivileged user can execute a copy of it
 // put under the temporary folder, the build folder being possibly private.

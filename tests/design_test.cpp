@@ -230,6 +230,14 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), test.output) << run.output;
     EXPECT_TRUE(HoldsOnlyOldFiles(dir)) << run.output;
+    if (test.unreadable != nullptr) {
+      // Told once, for the drawing that failed.
+      std::string reason = std::string("plancopy: ") + test.unreadable + ":";
+      std::size_t first = run.errors.find(reason);
+      EXPECT_NE(first, std::string::npos) << run.errors;
+      EXPECT_EQ(run.errors.find(reason, first + 1), std::string::npos)
+          << run.errors;
+    }
   }
 }
 

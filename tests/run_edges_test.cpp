@@ -144,23 +144,10 @@ TEST(Edges, ARunWaitsForTheFolderLockAndCanBeStoppedMeanwhile) {
   }
 }
 
-// The run's environment for the preloaded library that plays a file
-// system, told apart by `setting`.
-RunOptions WithFaults(const std::string& setting) {
-  RunOptions options;
-  options.environment = {std::string("LD_PRELOAD=") + PLANCOPY_TEST_FAULTS,
-                         setting};
-  // The sanitizer's runtime wants to be loaded first; here it comes second.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.push_back(std::string("ASAN_OPTIONS=") +
-                                (asan != nullptr ? asan : "") +
-                                ":verify_asan_link_order=0");
-  return options;
-}
 
 TEST(Edges, WithoutUnnamedFilesANamedTemporaryFileServes) {
   const std::pair<std::string, std::string> usual = UsualConversion();
-  RunOptions options = WithFaults("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
+  RunOptions options = WithFaults({"PLANCOPY_TEST_NO_UNNAMED_FILES=1"});
   {
     SCOPED_TRACE("a whole run");
     ScratchDir dir;
@@ -205,7 +192,7 @@ TEST(Edges, EachFolderThatGotAFileIsSynced) {
   ASSERT_EQ(symlink("sub/b.sch", dir.File("b.sch").c_str()), 0);
   std::string log = captures.File("syncs");
   RunResult run = RunPlancopy(dir, {"-m", "a", "b", "c"},
-                              WithFaults("PLANCOPY_TEST_FOLDER_SYNCS=" + log));
+                              WithFaults({"PLANCOPY_TEST_FOLDER_SYNCS=" + log}));
   EXPECT_EQ(run.status, 0);
   std::string folder = RealPath(dir.path());
   std::string syncs = captures.Read("syncs");

@@ -30,12 +30,14 @@
 // variant. A PATH is the argument as given, or for a descriptor the path
 // the system shows for it; a sync of a folder is an fsync. Writes and
 // closes of the standard descriptors and streams are neither noted nor
-// counted: they carry messages, not files.
+// counted: they carry messages, not files. Each getrandom is noted after
+// it is made, with what it gave: "getrandom COUNT HEX".
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -697,6 +699,28 @@ int fclose(FILE* stream) {
   if (error == 0) return closed;
   errno = error;
   return EOF;
+}
+
+ssize_t getrandom(void* bytes, size_t size, unsigned int flags) {
+  static const auto next = Next<decltype(&::getrandom)>("getrandom");
+  ssize_t given = next(bytes, size, flags);
+  const Settings& settings = TheSettings();
+  if (given <= 0 || settings.log[0] == '\0') return given;
+  int saved = errno;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  Text line;
+  line.Add("getrandom ");
+  line.AddNumber(static_cast<long>(given));
+  line.Add(" ");
+  const auto* byte = static_cast<const unsigned char*>(bytes);
+  for (ssize_t i = 0; i < given && i < 64; ++i) {
+    const char pair[3] = {kDigits[byte[i] >> 4], kDigits[byte[i] & 15], '\0'};
+    line.Add(pair);
+  }
+  line.Add("\n");
+  Append(settings.log, line);
+  errno = saved;
+  return given;
 }
 
 }  // extern "C"

@@ -1,0 +1,283 @@
+// A run's files as one commit: what each failure leaves, on real file
+// systems.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/binary_runner.h"
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A tmpfs of `size` mounted on `folder` while it lives; only root may
+// mount one.
+class SmallTmpfs {
+ public:
+  SmallTmpfs(const std::string& folder, const char* size) : folder_(folder) {
+    std::string options = std::string("size=") + size;
+    if (geteuid() != 0) {
+      why_ = "only root may mount a tmpfs";
+    } else if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) !=
+               0) {
+      why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+  }
+  ~SmallTmpfs() {
+    if (why_.empty()) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  // Empty when it is mounted, else why not.
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string folder_;
+  std::string why_;
+};
+
+// Fills the file system of `folder` with the file `name`, then gives
+// `pages` pages of it back.
+void FillLeaving(const std::string& name, long pages) {
+  int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  std::string page(4096, 'x');
+  off_t size = 0;
+  while (write(file, page.data(), page.size()) ==
+         static_cast<ssize_t>(page.size())) {
+    size += 4096;
+  }
+  ASSERT_GE(size, pages * 4096);
+  ASSERT_EQ(ftruncate(file, size - pages * 4096), 0);
+  close(file);
+}
+
+std::string Repeated(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
+// A design whose sheet lives on a full disk and whose sheet's library has
+// a second name, so that it is written in place: its room is found
+// missing before any file is touched, and every file stays as it was.
+TEST(Commit, AFullDiskUnderAFileWrittenInPlaceLeavesTheWholeDesignOld) {
+  ScratchDir dir;
+  for (const char* folder : {"tree", "tree/sub", "out", "out/sub", "tmp"}) {
+    ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  SmallTmpfs disk(dir.File("out/sub"), "64k");
+  if (!disk.why().empty()) GTEST_SKIP() << disk.why();
+  dir.Write("tree/top.aex", "SHEET(1, 1, 1, 1, 'A', 'sub/a.sch'\n)\n");
+  std::string powers;
+  for (int i = 0; i < 150; ++i) {
+    powers += "POWER(1.5, 0.25, 'P" + std::to_string(i) + "')\n";
+  }
+  dir.Write("tree/sub/a.aex", powers);
+  dir.Write("lib.src", "");
+  const std::string oldLibrary = Repeated("the old symbols\n", 250);
+  dir.Write("out/top.sch", "old top\n");
+  dir.Write("out/top-cache.lib", "old top symbols\n");
+  dir.Write("out/sub/a.sch", "old sheet\n");
+  dir.Write("out/sub/a-cache.lib", oldLibrary);
+  ASSERT_EQ(link(dir.File("out/sub/a-cache.lib").c_str(),
+                 dir.File("out/sub/keep.lib").c_str()),
+            0);
+  // Room for the sheet's new drawing (six pages) and one more, not for the
+  // eight more its library needs.
+  FillLeaving(dir.File("out/sub/filler"), 7);
+
+  RunOptions options;
+  options.environment = {"TMPDIR=" + dir.File("tmp")};
+  RunResult run =
+      RunPlancopy(dir, {"-m", "-r", "tree/top", "out/top", "lib"}, options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.errors,
+            "plancopy: out/sub/a-cache.lib: No space left on device\n");
+  EXPECT_EQ(dir.Read("out/top.sch"), "old top\n");
+  EXPECT_EQ(dir.Read("out/top-cache.lib"), "old top symbols\n");
+  EXPECT_EQ(dir.Read("out/sub/a.sch"), "old sheet\n");
+  EXPECT_EQ(dir.Read("out/sub/a-cache.lib"), oldLibrary);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out/sub")),
+            Names({"a-cache.lib", "a.sch", "filler", "keep.lib"}));
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+}
+
+// A design with every kind of output, in one folder: the top's files and
+// the sheet c's are new files; the sheet a's drawing has a second name, so
+// it is written in place; the sheet b's is a link to a device.
+void WriteEveryKind(const ScratchDir& dir) {
+  for (const char* folder : {"out", "tmp"}) {
+    ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  dir.Write("top.aex",
+            "SHEET(1, 1, 1, 1, 'A', 'a.sch'\n)\n"
+            "SHEET(1, 2, 1, 1, 'B', 'b.sch'\n)\n"
+            "SHEET(1, 3, 1, 1, 'C', 'c.sch'\n)\nPOWER(0.5, 0.5, 'VT')\n");
+  for (const char* sheet : {"a", "b", "c"}) {
+    dir.Write(std::string(sheet) + ".aex",
+              "POWER(0.5, 0.5, 'V" + std::string(sheet) + "')\n");
+  }
+  dir.Write("lib.src", "");
+  for (const char* old : {"top.sch", "top-cache.lib", "a.sch", "a-cache.lib",
+                          "b-cache.lib", "c.sch", "c-cache.lib"}) {
+    dir.Write(std::string("out/") + old, "old\n");
+  }
+  ASSERT_EQ(link(dir.File("out/a.sch").c_str(), dir.File("keep.sch").c_str()),
+            0);
+  ASSERT_EQ(symlink("/dev/null", dir.File("out/b.sch").c_str()), 0);
+}
+
+const Names kEveryKindFiles = {"a-cache.lib", "a.sch",       "b-cache.lib",
+                               "b.sch",       "c-cache.lib", "c.sch",
+                               "top-cache.lib", "top.sch"};
+
+RunResult ConvertEveryKind(const ScratchDir& dir,
+                           std::vector<std::string> settings) {
+  settings.push_back("TMPDIR=" + dir.File("tmp"));
+  return RunPlancopy(dir, {"-m", "-r", "top", "out/top", "lib"},
+                     WithFaults(settings));
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The commit's calls as steps: what each call does to which output.
+std::vector<std::string> CommitSteps(const std::string& log) {
+  std::vector<std::string> steps;
+  bool started = false;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(start, end - start);
+    start = end + 1;
+    std::size_t blank = line.find(' ');
+    std::string kind = line.substr(0, blank), path = line.substr(blank + 1);
+    bool inPlace = EndsWith(path, "/out/a.sch") ||
+                   EndsWith(path, "/out/a.sch LOCK_EX");
+    if (kind == "write" && path == "/dev/null") {
+      started = true;
+      steps.push_back("device");
+    }
+    if (!started) continue;
+    if (kind == "flock" && EndsWith(path, "/out LOCK_EX")) {
+      steps.push_back("lock folder");
+    } else if (kind == "fsync" && EndsWith(path, "(deleted)")) {
+      steps.push_back("sync new");
+    } else if (inPlace && kind != "create") {
+      steps.push_back(kind + " a.sch");
+    } else if (kind == "rename") {
+      steps.push_back("rename " + path.substr(path.rfind('/') + 1));
+    } else if (kind == "fsync" && EndsWith(path, "/out")) {
+      steps.push_back("sync folder");
+    }
+  }
+  return steps;
+}
+
+TEST(Commit, EveryKindOfOutputTakesItsPlaceInOneOrder) {
+  ScratchDir dir;
+  WriteEveryKind(dir);
+  std::string log = dir.File("calls");
+  RunResult run = ConvertEveryKind(dir, {"PLANCOPY_TEST_CALLS=" + log});
+  if (!dir.Exists("calls")) GTEST_SKIP() << "the preload library did not load";
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(CommitSteps(dir.Read("calls")),
+            Names({"device", "lock folder", "sync new", "sync new", "sync new",
+                   "sync new", "sync new", "sync new", "flock a.sch",
+                   "fallocate a.sch", "pwrite a.sch", "ftruncate a.sch",
+                   "fsync a.sch", "rename a-cache.lib", "rename b-cache.lib",
+                   "rename c.sch", "rename c-cache.lib", "rename top.sch",
+                   "rename top-cache.lib", "sync folder", "close a.sch"}));
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+}
+
+// Each step of the commit failed in turn: every destination is what the
+// order promises, nothing temporary is left, and the reason is told.
+TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
+  // What a case leaves of the files written in place and renamed, by how
+  // many renames were made.
+  enum class InPlace { Old, New };
+  const struct {
+    const char* name;
+    const char* fail;  // PLANCOPY_TEST_FAIL
+    const char* told;  // the output whose reason is told
+    InPlace inPlace;
+    int renamed;
+  } cases[] = {
+      {"the device's write", "write:1:EIO:/dev/null", "out/b.sch",
+       InPlace::Old, 0},
+      {"the device's close", "close:2:EIO:/dev/null", "out/b.sch",
+       InPlace::Old, 0},
+      {"a new file's sync", "fsync:2:EIO", "out/b-cache.lib", InPlace::Old, 0},
+      {"the lock on a file written in place", "flock:1:EIO:a.sch", "out/a.sch",
+       InPlace::Old, 0},
+      {"the room it needs", "fallocate:1:ENOSPC", "out/a.sch", InPlace::Old,
+       0},
+      {"its write", "pwrite:1:EIO:a.sch", "out/a.sch", InPlace::Old, 0},
+      {"cutting it to length", "ftruncate:1:EIO", "out/a.sch", InPlace::New,
+       0},
+      {"its sync", "fsync:7:EIO", "out/a.sch", InPlace::New, 0},
+      {"the first name given", "linkat:1:EMLINK", "out/a-cache.lib",
+       InPlace::New, 0},
+      {"the first rename", "rename:1:EXDEV", "out/a-cache.lib", InPlace::New,
+       0},
+      {"the fourth rename", "rename:4:EXDEV", "out/c-cache.lib", InPlace::New,
+       3},
+      {"the folder's sync", "fsync:8:EIO", "out/", InPlace::New, 6},
+  };
+  const char* const kRenamed[] = {"a-cache.lib", "b-cache.lib", "c.sch",
+                                  "c-cache.lib", "top.sch",     "top-cache.lib"};
+  for (bool named : {false, true}) {
+    for (const auto& test : cases) {
+      // A file made with its name is given none.
+      if (named && std::string(test.fail).find("linkat") == 0) continue;
+      SCOPED_TRACE(std::string(test.name) + (named ? ", named files" : ""));
+      ScratchDir dir;
+      WriteEveryKind(dir);
+      std::vector<std::string> settings = {
+          std::string("PLANCOPY_TEST_FAIL=") + test.fail,
+          "PLANCOPY_TEST_CALLS=" + dir.File("calls")};
+      if (named) settings.push_back("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
+      RunResult run = ConvertEveryKind(dir, settings);
+      if (!dir.Exists("calls")) {
+        GTEST_SKIP() << "the preload library did not load";
+      }
+      EXPECT_EQ(run.status, 255);
+      std::string error = std::strerror(
+          std::string(test.fail).find("ENOSPC") != std::string::npos ? ENOSPC
+          : std::string(test.fail).find("EXDEV") != std::string::npos
+              ? EXDEV
+          : std::string(test.fail).find("EMLINK") != std::string::npos
+              ? EMLINK
+              : EIO);
+      EXPECT_NE(run.errors.find(std::string("plancopy: ") + test.told + ": " +
+                                error + "\n"),
+                std::string::npos)
+          << run.errors;
+      EXPECT_EQ(dir.Read("out/a.sch") == "old\n",
+                test.inPlace == InPlace::Old);
+      for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(dir.Read(std::string("out/") + kRenamed[i]) == "old\n",
+                  i >= test.renamed)
+            << kRenamed[i];
+      }
+      EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
+      EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+    }
+  }
+}
+
+}  // namespace
