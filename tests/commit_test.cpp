@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/binary_runner.h"
+#include "binary_runner.h"
 
 using Names = std::vector<std::string>;
 

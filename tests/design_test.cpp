@@ -390,4 +390,30 @@ TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
   EXPECT_NE(library.find("DEF P1999 "), std::string::npos);
 }
 
+// The library is opened and indexed once for the whole design, under a key
+// of the run's own; a run's symbol libraries share one key of their own.
+TEST(Design, EachRunDrawsItsOwnKeysAndReadsTheLibraryOnce) {
+  std::vector<std::string> keys;
+  for (int round = 0; round < 2; ++round) {
+    ScratchDir dir;
+    WriteDesign(dir);
+    RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"},
+                                WithFaults({"PLANCOPY_TEST_CALLS=calls"}));
+    if (!dir.Exists("calls")) GTEST_SKIP() << "the preload library did not load";
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::vector<std::string> drawn, libraryCloses;
+    for (const std::string& line : Lines(dir.Read("calls"))) {
+      if (line.rfind("getrandom 16 ", 0) == 0) drawn.push_back(line);
+      if (line.size() > 8 && line.compare(line.size() - 8, 8, "/lib.src") == 0)
+        libraryCloses.push_back(line);
+    }
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(libraryCloses.size(), 1u);
+    keys.insert(keys.end(), drawn.begin(), drawn.end());
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
+  EXPECT_EQ(keys.size(), 4u);
+}
+
 }  // namespace

@@ -467,4 +467,23 @@ TEST(SymbolCache, ADestinationThatCannotBeCreatedIsToldFirst) {
   EXPECT_EQ(dir.List(), std::vector<std::string>({"a.aex", "c.src"}));
 }
 
+// A sheet naming the drawing's own destination brings nothing: its
+// library is the one being written, not a sheet's to be converted first.
+TEST(SymbolCache, ASheetNamingTheDrawingItselfIsNoSubSheet) {
+  ScratchDir dir;
+  dir.Write("a.aex", "SHEET(1, 1, 1, 1, 'self', 'b.sch'\n)\n");
+  dir.Write("c.src", "");
+  for (bool oldLibrary : {false, true}) {
+    SCOPED_TRACE(oldLibrary ? "an old library" : "no library yet");
+    if (oldLibrary) {
+      dir.Write("b-cache.lib", "DEF OLD U 0 40 Y Y 1 F N\nENDDEF\n");
+    }
+    RunResult run = RunPlancopy(dir, {"-m", "a", "b", "c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(ReadLibrary(dir.Read("b-cache.lib")).order,
+              std::vector<std::string>());
+  }
+}
+
 }  // namespace
