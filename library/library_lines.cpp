@@ -43,7 +43,6 @@ class SizeText {
   const char* at_;
 };
 
-bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Past this magnitude every size saturates alike.

@@ -39,18 +39,13 @@ std::string ReferencePrefix(const std::string& reference) {
   return letters == 0 ? "U" : reference.substr(0, letters);
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
 std::vector<std::string> Words(const char* line, std::size_t length) {
   std::vector<std::string> words;
   std::size_t at = 0;
   while (at < length) {
-    while (at < length && IsSpace(line[at])) ++at;
+    while (at < length && IsScanBlank(line[at])) ++at;
     std::size_t start = at;
-    while (at < length && !IsSpace(line[at])) ++at;
+    while (at < length && !IsScanBlank(line[at])) ++at;
     if (at > start) words.emplace_back(line + start, at - start);
   }
   return words;

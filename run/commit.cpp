@@ -49,8 +49,7 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
 
 bool CarryOut(const std::vector<CommitStep>& steps,
               const std::vector<OutputFile*>& outputs,
-              const std::vector<std::string>& folders,
-              CommitFailure* failure) {
+              const std::vector<std::string>& folders, CommitFailure* failure) {
   Held held;
   for (const CommitStep& step : steps) {
     int error = Carry(step, outputs, folders, held);

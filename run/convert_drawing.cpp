@@ -5,6 +5,7 @@
 
 #include "records/dispatcher.h"
 #include "records/spelling.h"
+#include "text/last_error.h"
 #include "text/page.h"
 
 namespace plancopy {
@@ -16,8 +17,8 @@ namespace {
 // for an empty file.
 int OpenForReading(const std::string& name, OpenedInput* input) {
   input->stream = std::fopen(name.c_str(), "r");
-  if (input->stream == nullptr) return errno;
-  if (fstat(fileno(input->stream), &input->status) != 0) return errno;
+  if (input->stream == nullptr) return LastError();
+  if (fstat(fileno(input->stream), &input->status) != 0) return LastError();
   return S_ISDIR(input->status.st_mode) ? EISDIR : 0;
 }
 
@@ -62,8 +63,8 @@ Outcome ConvertDrawing(const DrawingConversion& job) {
   Destination destination(job.sink);
   const Spelling& spelling =
       job.settings.modern ? ModernSpelling() : ClassicSpelling();
-  Conversion conversion{source,   destination, job.library.lookup(),
-                        job.messages, spelling, job.symbols,
+  Conversion conversion{source,        destination, job.library.lookup(),
+                        job.messages,  spelling,    job.symbols,
                         job.sheetsMet, {}};
   destination.Put(kDestinationHeader);
   if (job.settings.modern) WritePage(destination);

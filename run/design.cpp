@@ -36,8 +36,7 @@ std::size_t DesignWalk::List(DesignDrawing drawing) {
   return number;
 }
 
-std::size_t DesignWalk::Meet(std::size_t parent,
-                             const std::string& sheetText) {
+std::size_t DesignWalk::Meet(std::size_t parent, const std::string& sheetText) {
   if (!followSheets_ || refused_) return kNone;
   std::string file = SheetFileOf(sheetText);
   if (file.empty()) return kNone;
@@ -46,8 +45,8 @@ std::size_t DesignWalk::Meet(std::size_t parent,
     return kNone;
   }
   DesignDrawing sheet;
-  sheet.source = NormalPath(
-      DrawingOfSheet(FolderOf(drawings_[parent].source), file));
+  sheet.source =
+      NormalPath(DrawingOfSheet(FolderOf(drawings_[parent].source), file));
   sheet.destination =
       NormalPath(FolderOf(drawings_[parent].destination) + file);
   if (stat(sheet.source.c_str(), &sheet.status) != 0) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <tuple>
 
+#include "text/last_error.h"
+
 namespace plancopy {
 
 namespace {
@@ -82,9 +84,9 @@ LockedFolders::~LockedFolders() {
 int SyncFolder(const std::string& folder) {
   int descriptor = open(folder.empty() ? "." : folder.c_str(),
                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return errno;
+  if (descriptor < 0) return LastError();
   // Some file systems cannot sync a folder: nothing to be done there.
-  int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+  int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : LastError();
   close(descriptor);
   return error;
 }

@@ -40,7 +40,8 @@ const char* OutputSet::RefusalOf(const std::string& name,
                                  std::string* refused) {
   *refused = name;
   const char* refusal = plancopy::RefusalOf(name, inputs_, "");
-  if (refusal == nullptr && !targets_.emplace(TargetIdentity(name), name).second) {
+  if (refusal == nullptr &&
+      !targets_.emplace(TargetIdentity(name), name).second) {
     refusal = "is also a file of another drawing of the design";
   }
   if (refusal == nullptr && !library.empty()) {

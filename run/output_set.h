@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +53,7 @@ class OutputSet {
   // Makes the output `name`, the drawing's file or its library's, of the
   // design's drawing number `drawing`. nullptr, after telling why, when it
   // cannot be made.
-  OutputFile* Open(const std::string& name, std::size_t drawing,
-                   bool library);
+  OutputFile* Open(const std::string& name, std::size_t drawing, bool library);
   // An output to the stream a caller opened, which the commit closes.
   OutputFile* Give(std::FILE* stream, const std::string& name);
 

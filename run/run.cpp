@@ -122,15 +122,15 @@ class Run {
 };
 
 int Run::Convert(const std::string& source, std::FILE* top,
-                 const std::string& destination,
-                 const std::string& libraryName, OutputFile* given) {
+                 const std::string& destination, const std::string& libraryName,
+                 OutputFile* given) {
   libraryName_ = libraryName;
   std::size_t below = destination.rfind('/') + 1;
-  walk_ = std::make_unique<DesignWalk>(
-      source, destination, IsDesign(), messages_,
-      [this, below](const DesignDrawing& drawing) {
-        return Accept(drawing, below);
-      });
+  walk_ =
+      std::make_unique<DesignWalk>(source, destination, IsDesign(), messages_,
+                                   [this, below](const DesignDrawing& drawing) {
+                                     return Accept(drawing, below);
+                                   });
   outputs_.KnowDrawings(&walk_->statuses());
   std::size_t drawing = 0;
   while (walk_->Next(&drawing)) {
@@ -200,8 +200,8 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
     }
     // Gone before the reasons, so that a full disk they share can take them.
     outputs_.Abandon();
-    ReportFailures(outcome, library_.Error(), source, libraryName_,
-                   destination, messages_);
+    ReportFailures(outcome, library_.Error(), source, libraryName_, destination,
+                   messages_);
     return false;
   }
   if (refusal_ != nullptr) {
@@ -264,8 +264,7 @@ bool Run::WriteLibrary(std::size_t drawing) {
 
 void Run::TellSummary() const {
   std::string summary =
-      Counted(walk_->size(), "drawing converted", "drawings converted") +
-      ", " +
+      Counted(walk_->size(), "drawing converted", "drawings converted") + ", " +
       Counted(static_cast<std::size_t>(walk_->missingDrawings()),
               "sheet whose drawing is missing",
               "sheets whose drawing is missing") +

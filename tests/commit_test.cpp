@@ -136,8 +136,8 @@ void WriteEveryKind(const ScratchDir& dir) {
   ASSERT_EQ(symlink("/dev/null", dir.File("out/b.sch").c_str()), 0);
 }
 
-const Names kEveryKindFiles = {"a-cache.lib", "a.sch",       "b-cache.lib",
-                               "b.sch",       "c-cache.lib", "c.sch",
+const Names kEveryKindFiles = {"a-cache.lib",   "a.sch",       "b-cache.lib",
+                               "b.sch",         "c-cache.lib", "c.sch",
                                "top-cache.lib", "top.sch"};
 
 RunResult ConvertEveryKind(const ScratchDir& dir,
@@ -164,8 +164,8 @@ std::vector<std::string> CommitSteps(const std::string& log) {
     start = end + 1;
     std::size_t blank = line.find(' ');
     std::string kind = line.substr(0, blank), path = line.substr(blank + 1);
-    bool inPlace = EndsWith(path, "/out/a.sch") ||
-                   EndsWith(path, "/out/a.sch LOCK_EX");
+    bool inPlace =
+        EndsWith(path, "/out/a.sch") || EndsWith(path, "/out/a.sch LOCK_EX");
     if (kind == "write" && path == "/dev/null") {
       started = true;
       steps.push_back("device");
@@ -193,13 +193,27 @@ TEST(Commit, EveryKindOfOutputTakesItsPlaceInOneOrder) {
   RunResult run = ConvertEveryKind(dir, {"PLANCOPY_TEST_CALLS=" + log});
   if (!dir.Exists("calls")) GTEST_SKIP() << "the preload library did not load";
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(CommitSteps(dir.Read("calls")),
-            Names({"device", "lock folder", "sync new", "sync new", "sync new",
-                   "sync new", "sync new", "sync new", "flock a.sch",
-                   "fallocate a.sch", "pwrite a.sch", "ftruncate a.sch",
-                   "fsync a.sch", "rename a-cache.lib", "rename b-cache.lib",
-                   "rename c.sch", "rename c-cache.lib", "rename top.sch",
-                   "rename top-cache.lib", "sync folder", "close a.sch"}));
+  EXPECT_EQ(CommitSteps(dir.Read("calls")), Names({"device",
+                                                   "lock folder",
+                                                   "sync new",
+                                                   "sync new",
+                                                   "sync new",
+                                                   "sync new",
+                                                   "sync new",
+                                                   "sync new",
+                                                   "flock a.sch",
+                                                   "fallocate a.sch",
+                                                   "pwrite a.sch",
+                                                   "ftruncate a.sch",
+                                                   "fsync a.sch",
+                                                   "rename a-cache.lib",
+                                                   "rename b-cache.lib",
+                                                   "rename c.sch",
+                                                   "rename c-cache.lib",
+                                                   "rename top.sch",
+                                                   "rename top-cache.lib",
+                                                   "sync folder",
+                                                   "close a.sch"}));
   EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
   EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
 }
@@ -217,18 +231,16 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
     InPlace inPlace;
     int renamed;
   } cases[] = {
-      {"the device's write", "write:1:EIO:/dev/null", "out/b.sch",
-       InPlace::Old, 0},
-      {"the device's close", "close:2:EIO:/dev/null", "out/b.sch",
-       InPlace::Old, 0},
+      {"the device's write", "write:1:EIO:/dev/null", "out/b.sch", InPlace::Old,
+       0},
+      {"the device's close", "close:2:EIO:/dev/null", "out/b.sch", InPlace::Old,
+       0},
       {"a new file's sync", "fsync:2:EIO", "out/b-cache.lib", InPlace::Old, 0},
       {"the lock on a file written in place", "flock:1:EIO:a.sch", "out/a.sch",
        InPlace::Old, 0},
-      {"the room it needs", "fallocate:1:ENOSPC", "out/a.sch", InPlace::Old,
-       0},
+      {"the room it needs", "fallocate:1:ENOSPC", "out/a.sch", InPlace::Old, 0},
       {"its write", "pwrite:1:EIO:a.sch", "out/a.sch", InPlace::Old, 0},
-      {"cutting it to length", "ftruncate:1:EIO", "out/a.sch", InPlace::New,
-       0},
+      {"cutting it to length", "ftruncate:1:EIO", "out/a.sch", InPlace::New, 0},
       {"its sync", "fsync:7:EIO", "out/a.sch", InPlace::New, 0},
       {"the first name given", "linkat:1:EMLINK", "out/a-cache.lib",
        InPlace::New, 0},
@@ -238,8 +250,9 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
        3},
       {"the folder's sync", "fsync:8:EIO", "out/", InPlace::New, 6},
   };
-  const char* const kRenamed[] = {"a-cache.lib", "b-cache.lib", "c.sch",
-                                  "c-cache.lib", "top.sch",     "top-cache.lib"};
+  const char* const kRenamed[] = {"a-cache.lib", "b-cache.lib",
+                                  "c.sch",       "c-cache.lib",
+                                  "top.sch",     "top-cache.lib"};
   for (bool named : {false, true}) {
     for (const auto& test : cases) {
       // A file made with its name is given none.
@@ -257,18 +270,15 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
       }
       EXPECT_EQ(run.status, 255);
       std::string error = std::strerror(
-          std::string(test.fail).find("ENOSPC") != std::string::npos ? ENOSPC
-          : std::string(test.fail).find("EXDEV") != std::string::npos
-              ? EXDEV
-          : std::string(test.fail).find("EMLINK") != std::string::npos
-              ? EMLINK
-              : EIO);
+          std::string(test.fail).find("ENOSPC") != std::string::npos   ? ENOSPC
+          : std::string(test.fail).find("EXDEV") != std::string::npos  ? EXDEV
+          : std::string(test.fail).find("EMLINK") != std::string::npos ? EMLINK
+                                                                       : EIO);
       EXPECT_NE(run.errors.find(std::string("plancopy: ") + test.told + ": " +
                                 error + "\n"),
                 std::string::npos)
           << run.errors;
-      EXPECT_EQ(dir.Read("out/a.sch") == "old\n",
-                test.inPlace == InPlace::Old);
+      EXPECT_EQ(dir.Read("out/a.sch") == "old\n", test.inPlace == InPlace::Old);
       for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(dir.Read(std::string("out/") + kRenamed[i]) == "old\n",
                   i >= test.renamed)

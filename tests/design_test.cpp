@@ -399,7 +399,8 @@ TEST(Design, EachRunDrawsItsOwnKeysAndReadsTheLibraryOnce) {
     WriteDesign(dir);
     RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"},
                                 WithFaults({"PLANCOPY_TEST_CALLS=calls"}));
-    if (!dir.Exists("calls")) GTEST_SKIP() << "the preload library did not load";
+    if (!dir.Exists("calls"))
+      GTEST_SKIP() << "the preload library did not load";
     EXPECT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> drawn, libraryCloses;
     for (const std::string& line : Lines(dir.Read("calls"))) {

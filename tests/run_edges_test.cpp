@@ -144,7 +144,6 @@ TEST(Edges, ARunWaitsForTheFolderLockAndCanBeStoppedMeanwhile) {
   }
 }
 
-
 TEST(Edges, WithoutUnnamedFilesANamedTemporaryFileServes) {
   const std::pair<std::string, std::string> usual = UsualConversion();
   RunOptions options = WithFaults({"PLANCOPY_TEST_NO_UNNAMED_FILES=1"});
@@ -191,8 +190,9 @@ TEST(Edges, EachFolderThatGotAFileIsSynced) {
   ASSERT_EQ(unlink(dir.File("b.sch").c_str()), 0);
   ASSERT_EQ(symlink("sub/b.sch", dir.File("b.sch").c_str()), 0);
   std::string log = captures.File("syncs");
-  RunResult run = RunPlancopy(dir, {"-m", "a", "b", "c"},
-                              WithFaults({"PLANCOPY_TEST_FOLDER_SYNCS=" + log}));
+  RunResult run =
+      RunPlancopy(dir, {"-m", "a", "b", "c"},
+                  WithFaults({"PLANCOPY_TEST_FOLDER_SYNCS=" + log}));
   EXPECT_EQ(run.status, 0);
   std::string folder = RealPath(dir.path());
   std::string syncs = captures.Read("syncs");

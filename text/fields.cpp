@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "text/numbers.h"
+#include "text/words.h"
 
 namespace plancopy {
 
@@ -23,9 +24,6 @@ using short_numbers::ReadShortCoordinate;
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-// Scanf's blanks in the C locale; bytes 0x80-0xFF are none.
-bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 const char* SkipBlanks(const char* cursor) {
   while (IsScanBlank(*cursor)) ++cursor;

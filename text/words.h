@@ -58,6 +58,10 @@ inline bool IsTrimmedBlank(char c) {
   return c != '\0' && static_cast<signed char>(c) <= 32;
 }
 
+// The blanks scanf skips and splits words at, in the C locale; bytes
+// 0x80-0xFF are none.
+inline bool IsScanBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Trims `text` in place: trailing blanks are overwritten with zeros, leading
 // blanks stay in the buffer. Returns the first kept character.
 char* StrPurge(char* text);
