@@ -12,7 +12,9 @@ namespace plancopy {
 namespace {
 
 constexpr long kMostUnits = 255;
-// Names come a few bytes at a time: each block holds thousands.
+// Names come a few bytes at a time: each block holds thousands. The first
+// blocks are small, since a design holds a library for every drawing.
+constexpr std::size_t kFirstTextBlock = 4 * 1024;
 constexpr std::size_t kTextBlock = 256 * 1024;
 
 // The editor reads a symbol's name as one word: a name with a blank or a
@@ -79,7 +81,9 @@ const char* SymbolCache::Texts::Keep(const std::string& first,
   std::size_t need =
       first.size() + 1 + (second != nullptr ? second->size() + 1 : 0);
   if (blocks_.empty() || size_ - used_ < need) {
-    size_ = std::max(kTextBlock, need);
+    std::size_t next =
+        blocks_.empty() ? kFirstTextBlock : std::min(kTextBlock, 2 * size_);
+    size_ = std::max(next, need);
     // Left uninitialised: only what is written is ever touched.
     blocks_.emplace_back(new char[size_]);
     used_ = 0;
