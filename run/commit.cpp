@@ -19,7 +19,7 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
           const std::vector<std::string>& folders, Held& held) {
   switch (step.kind) {
     case StepKind::WriteDevice:
-      return outputs[step.item]->WriteDevice();
+      return outputs[step.item]->HandOver();
     case StepKind::LockFolders:
       held.folders = std::make_unique<LockedFolders>(folders);
       held.signals = std::make_unique<HeldSignals>();

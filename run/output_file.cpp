@@ -383,7 +383,7 @@ int OutputFile::CopyTo(int target, bool atOffsets) {
   return error;
 }
 
-int OutputFile::WriteDevice() {
+int OutputFile::HandOver() {
   if (given_ != nullptr) {
     int error = CloseWritten(given_);
     given_ = nullptr;

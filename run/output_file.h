@@ -51,8 +51,10 @@ class OutputFile final : public Sink {
   // finish more files than they may hold open.
   int SetAside();
 
-  // The steps of the commit; each returns 0, or the error number.
-  int WriteDevice();
+  // The steps of the commit; each returns 0, or the error number. A device
+  // is handed the bytes of its copy, a stream the caller gave is flushed
+  // and closed.
+  int HandOver();
   int SyncNewFile();
   int LockInPlace();
   int Reserve();

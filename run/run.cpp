@@ -196,7 +196,7 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
       outcome.writeError != 0) {
     // A stream the caller gave is closed all the same, and checked.
     if (given != nullptr && outcome.writeError == 0) {
-      outcome.writeError = given->WriteDevice();
+      outcome.writeError = given->HandOver();
     }
     // Gone before the reasons, so that a full disk they share can take them.
     outputs_.Abandon();
