@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kTextLimit = 256;  // texts of up to 255 characters
 
-struct Part {
+// Aligned, so that copying its texts costs the same wherever the stack
+// puts it: the vector copy takes more steps on some alignments.
+struct alignas(32) Part {
   int x = 0, y = 0;
   unsigned long timeStamp = 0;
   char name[kTextLimit] = "";
