@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "records/dispatcher.h"
 #include "records/spelling.h"
@@ -58,9 +59,9 @@ RunLibrary::RunLibrary(std::FILE* stream, const RunSettings& settings)
 }
 
 Outcome ConvertDrawing(const DrawingConversion& job) {
-  LineReader source(job.source);
+  LineReader source(job.source, std::move(job.buffers.readAhead));
   source.ShareFailure(job.library.failure());
-  Destination destination(job.sink);
+  Destination destination(job.sink, std::move(job.buffers.writing));
   const Spelling& spelling =
       job.settings.modern ? ModernSpelling() : ClassicSpelling();
   Conversion conversion{source,        destination, job.library.lookup(),
@@ -72,6 +73,8 @@ Outcome ConvertDrawing(const DrawingConversion& job) {
   Outcome outcome;
   outcome.sourceError = source.Error();
   outcome.writeError = EndWriting(destination, job.settings);
+  job.buffers.readAhead = source.TakeBuffer();
+  job.buffers.writing = destination.TakeBuffer();
   return outcome;
 }
 

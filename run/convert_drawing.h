@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
@@ -59,6 +60,13 @@ struct Outcome {
   int writeError = 0;
 };
 
+// The buffers a run's conversions read and write through, one after the
+// other: set up once for all its drawings.
+struct ConversionBuffers {
+  std::vector<char> readAhead;
+  std::vector<char> writing;
+};
+
 // What one conversion reads, writes and tells.
 struct DrawingConversion {
   std::FILE* source;
@@ -69,6 +77,7 @@ struct DrawingConversion {
   // What the drawing places, for its symbol library, when it has one.
   SymbolCache* symbols;
   SheetsMet* sheetsMet;
+  ConversionBuffers& buffers;
 };
 
 // Writes the header, converts every record up to the first read that

@@ -113,6 +113,7 @@ class Run {
   std::string libraryName_;
   std::unique_ptr<DesignWalk> walk_;
   std::vector<PendingLibrary> libraries_;
+  ConversionBuffers buffers_;
   // A sheet's destination that was refused, and why.
   std::string refused_;
   const char* refusal_ = nullptr;
@@ -191,7 +192,7 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
   Outcome outcome =
       ConvertDrawing({top, library_, *output, messages_, settings_,
                       library != nullptr ? library->own.get() : nullptr,
-                      listens ? &records : nullptr});
+                      listens ? &records : nullptr, buffers_});
   if (outcome.sourceError != 0 || library_.Error() != 0 ||
       outcome.writeError != 0) {
     // A stream the caller gave is closed all the same, and checked.
@@ -250,9 +251,10 @@ bool Run::WriteLibrary(std::size_t drawing) {
   const std::string& name = pending.whole->fileName();
   OutputFile* output = outputs_.Open(name, drawing, true);
   if (output == nullptr) return false;
-  Destination writer(*output);
+  Destination writer(*output, std::move(buffers_.writing));
   pending.whole->Write(writer);
   int error = writer.Flush();
+  buffers_.writing = writer.TakeBuffer();
   if (error != 0) {
     outputs_.Abandon();
     messages_.AboutFile(name.c_str(), "impossible a ecrire",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "text/last_error.h"
 
@@ -21,6 +22,11 @@ int StreamSink::Write(const char* bytes, std::size_t count) {
 }
 
 Destination::Destination(Sink& sink) : sink_(sink), buffer_(kBufferBytes) {}
+
+Destination::Destination(Sink& sink, std::vector<char>&& buffer)
+    : sink_(sink), buffer_(std::move(buffer)) {
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
 
 Destination::Destination(std::FILE* stream)
     : ownStream_(stream), sink_(ownStream_), buffer_(kBufferBytes) {}

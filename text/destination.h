@@ -45,6 +45,9 @@ class StreamSink final : public Sink {
 class Destination {
  public:
   explicit Destination(Sink& sink);
+  // Writes through `buffer`, one an earlier destination gave back (see
+  // TakeBuffer), so that a run of many drawings sets up one for all.
+  Destination(Sink& sink, std::vector<char>&& buffer);
   // For a stream the caller opened and closes, after Flush.
   explicit Destination(std::FILE* stream);
   Destination(const Destination&) = delete;
@@ -62,6 +65,10 @@ class Destination {
   int Flush();
 
   Sink& sink() const { return sink_; }
+
+  // Gives the buffer back, for the next destination, once flushed; this
+  // one writes no more.
+  std::vector<char> TakeBuffer() { return std::move(buffer_); }
 
   // Counts the point (x, y) a line writes into the page the drawing needs.
   void Cover(long long x, long long y) { page_.Cover(x, y); }

@@ -20,6 +20,11 @@ constexpr std::size_t kReadAhead = 1 << 16;
 LineReader::LineReader(std::FILE* stream)
     : stream_(stream), buffer_(kReadAhead) {}
 
+LineReader::LineReader(std::FILE* stream, std::vector<char>&& buffer)
+    : stream_(stream), buffer_(std::move(buffer)) {
+  if (buffer_.size() < kReadAhead) buffer_.resize(kReadAhead);
+}
+
 char* LineReader::ReadPiece(char* line, int size) {
   std::size_t length = 0;
   const char* piece = NextPiece(static_cast<std::size_t>(size - 1), &length);

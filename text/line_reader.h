@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plancopy {
@@ -24,8 +25,14 @@ struct ReadFailure {
 class LineReader {
  public:
   explicit LineReader(std::FILE* stream);
+  // Reads into `buffer`, one an earlier reader gave back (see TakeBuffer),
+  // so that a run of many drawings sets up one read-ahead for all.
+  LineReader(std::FILE* stream, std::vector<char>&& buffer);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
+
+  // Gives the read-ahead back, for the next reader; this one reads no more.
+  std::vector<char> TakeBuffer() { return std::move(buffer_); }
 
   // Makes this reader stop with the others that share `failure`.
   void ShareFailure(ReadFailure& failure) { shared_ = &failure; }
