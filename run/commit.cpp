@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "run/folders.h"
+#include "run/paths.h"
 #include "run/signals.h"
 
 namespace plancopy {
@@ -56,7 +57,7 @@ bool CarryOut(const std::vector<CommitStep>& steps,
     if (error == 0) continue;
     failure->error = error;
     if (step.kind == StepKind::SyncFolder) {
-      failure->folder = folders[step.item].empty() ? "." : folders[step.item];
+      failure->folder = FolderPath(folders[step.item]);
     } else {
       failure->output = step.item;
     }

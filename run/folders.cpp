@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <tuple>
 
+#include "run/paths.h"
 #include "text/last_error.h"
 
 namespace plancopy {
@@ -20,31 +21,25 @@ constexpr std::size_t kMostHeld = 128;
 struct OpenFolder {
   std::string name;
   int descriptor;
-  dev_t device;
-  ino_t inode;
+  struct stat status;
 };
 
 bool ComesFirst(const OpenFolder& first, const OpenFolder& second) {
-  return std::tie(first.device, first.inode) <
-         std::tie(second.device, second.inode);
-}
-
-bool IsSameFolder(const OpenFolder& first, const OpenFolder& second) {
-  return first.device == second.device && first.inode == second.inode;
+  return std::tie(first.status.st_dev, first.status.st_ino) <
+         std::tie(second.status.st_dev, second.status.st_ino);
 }
 
 std::vector<OpenFolder> OpenEach(const std::vector<std::string>& names) {
   std::vector<OpenFolder> opened;
   for (const std::string& name : names) {
-    const char* path = name.empty() ? "." : name.c_str();
-    int descriptor = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int descriptor = open(FolderPath(name), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) continue;
     struct stat status;
     if (fstat(descriptor, &status) != 0) {
       close(descriptor);
       continue;
     }
-    opened.push_back({name, descriptor, status.st_dev, status.st_ino});
+    opened.push_back({name, descriptor, status});
   }
   return opened;
 }
@@ -68,7 +63,7 @@ LockedFolders::LockedFolders(const std::vector<std::string>& names) {
   std::vector<OpenFolder> opened = OpenEach(held);
   std::sort(opened.begin(), opened.end(), ComesFirst);
   for (std::size_t i = 0; i < opened.size(); ++i) {
-    if (i > 0 && IsSameFolder(opened[i - 1], opened[i])) {
+    if (i > 0 && IsSameFile(opened[i - 1].status, opened[i].status)) {
       close(opened[i].descriptor);
       continue;
     }
@@ -82,8 +77,7 @@ LockedFolders::~LockedFolders() {
 }
 
 int SyncFolder(const std::string& folder) {
-  int descriptor = open(folder.empty() ? "." : folder.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int descriptor = open(FolderPath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return LastError();
   // Some file systems cannot sync a folder: nothing to be done there.
   int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : LastError();
