@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "run/paths.h"
+#include "text/line_reader.h"
 
 namespace plancopy {
 
@@ -17,7 +18,6 @@ namespace {
 // Longer lines are no symbol library's: the file is passed over rather
 // than held whole, which a file of zeros without a line end would need.
 constexpr std::size_t kLongestLine = 64 * 1024;
-constexpr std::size_t kReadSize = 64 * 1024;
 
 const char* const kNotRegular = "not a regular file";
 const char* const kNotConverted =
@@ -30,41 +30,18 @@ const char* KindReason(const struct stat& status) {
   return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : kNotRegular;
 }
 
-// Hands every line of `file` to `symbols`; returns nullptr, or why the
-// file is no use.
-const char* ReadLines(int file, SymbolCache& symbols) {
-  std::vector<char> buffer(kReadSize);
-  std::string line;  // the start of a line cut by the end of a read
-  for (;;) {
-    ssize_t count = read(file, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::strerror(errno);
-    if (count == 0) break;
-    const char* at = buffer.data();
-    const char* end = at + count;
-    while (at < end) {
-      const char* lineEnd = static_cast<const char*>(
-          std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-      const char* stop = lineEnd != nullptr ? lineEnd : end;
-      std::size_t piece = static_cast<std::size_t>(stop - at);
-      if (line.size() + piece > kLongestLine) return kTooLong;
-      if (lineEnd == nullptr) {
-        line.append(at, piece);
-        break;
-      }
-      if (line.empty()) {
-        symbols.MergeLine(at, piece);
-      } else {
-        line.append(at, piece);
-        symbols.MergeLine(line.data(), line.size());
-        line.clear();
-      }
-      at = lineEnd + 1;
-    }
+// Hands every line of `stream` to `symbols`, without its line end;
+// returns nullptr, or why the file is no use.
+const char* ReadLines(std::FILE* stream, SymbolCache& symbols) {
+  LineReader reader(stream);
+  std::size_t length = 0;
+  // A piece one byte longer than the longest line ends with its line end.
+  while (const char* piece = reader.NextPiece(kLongestLine + 1, &length)) {
+    bool ended = piece[length - 1] == '\n';
+    if (!ended && length > kLongestLine) return kTooLong;
+    symbols.MergeLine(piece, ended ? length - 1 : length);
   }
-  // The last line may have no line end.
-  if (!line.empty()) symbols.MergeLine(line.data(), line.size());
-  return nullptr;
+  return reader.Error() != 0 ? std::strerror(reader.Error()) : nullptr;
 }
 
 }  // namespace
@@ -120,17 +97,28 @@ void SheetLibraryFiles::Merge(const std::string& sheetFile) {
     return;
   }
   reason = Read(opened);
-  close(opened);
   if (reason != nullptr) messages_.Warning(name.c_str(), reason);
 }
 
 const char* SheetLibraryFiles::Read(int file) {
   struct stat status;
-  if (fstat(file, &status) != 0) return std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return KindReason(status);
+  const char* reason = nullptr;
+  std::FILE* stream = nullptr;
+  if (fstat(file, &status) != 0) {
+    reason = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    reason = KindReason(status);
+  } else if ((stream = fdopen(file, "r")) == nullptr) {
+    reason = std::strerror(errno);
+  }
+  if (reason != nullptr) {
+    close(file);
+    return reason;
+  }
   symbols_.BeginMerge();
-  const char* reason = ReadLines(file, symbols_);
+  reason = ReadLines(stream, symbols_);
   symbols_.EndMerge(reason == nullptr);
+  std::fclose(stream);  // and the file with it
   return reason;
 }
 

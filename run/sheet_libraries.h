@@ -32,8 +32,8 @@ class SheetLibraryFiles {
   void Merge(const std::string& sheetFile);
 
  private:
-  // Reads the cache opened as `file`; returns nullptr, or why it brought
-  // nothing.
+  // Reads the cache opened as `file`, and closes it; returns nullptr, or
+  // why it brought nothing.
   const char* Read(int file);
 
   SymbolCache& symbols_;
