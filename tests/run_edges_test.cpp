@@ -77,6 +77,12 @@ TEST(Edges, ClosedStandardDescriptorsTakeNoFilesPlace) {
 // The three standard descriptors and the two inputs take five: no new
 // file can be made, and writing in place would lose the old destination.
 TEST(Edges, NoNewFileRefusesTheConversionAndTouchesNothing) {
+  if (UnderAddressSanitizer()) {
+    // It tells whether memory can be read through a pipe of its own, and
+    // takes a virtual call for a bad one when none can be opened.
+    GTEST_SKIP() << "the sanitizers' runtime needs a free descriptor to "
+                    "check a virtual call";
+  }
   for (bool modern : {false, true}) {
     SCOPED_TRACE(modern ? "--modern" : "default");
     ScratchDir dir;
