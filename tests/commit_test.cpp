@@ -290,4 +290,42 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
   }
 }
 
+// A drawing's page line is written over its first once the drawing is
+// read: a failure there ends the run before the commit, and every
+// destination stays as it was.
+TEST(Commit, AFailedPageLineLeavesTheWholeDesignOld) {
+  const struct {
+    const char* fail;  // PLANCOPY_TEST_FAIL
+    const char* told;
+  } cases[] = {
+      {"pwrite:1:EIO", "out/top.sch"},  // a new file
+      {"pwrite:2:EIO", "out/a.sch"},    // the copy of one written in place
+      {"pwrite:3:EIO", "out/c.sch"},    // a sheet's new file
+  };
+  for (bool named : {false, true}) {
+    for (const auto& test : cases) {
+      SCOPED_TRACE(std::string(test.fail) + (named ? ", named files" : ""));
+      ScratchDir dir;
+      WriteEveryKind(dir);
+      std::vector<std::string> settings = {
+          std::string("PLANCOPY_TEST_FAIL=") + test.fail,
+          "PLANCOPY_TEST_CALLS=" + dir.File("calls")};
+      if (named) settings.push_back("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
+      RunResult run = ConvertEveryKind(dir, settings);
+      if (!dir.Exists("calls")) {
+        GTEST_SKIP() << "the preload library did not load";
+      }
+      EXPECT_EQ(run.status, 255);
+      EXPECT_EQ(run.errors, std::string("plancopy: ") + test.told + ": " +
+                                std::strerror(EIO) + "\n");
+      for (const std::string& name : kEveryKindFiles) {
+        if (name == "b.sch") continue;  // the device
+        EXPECT_EQ(dir.Read("out/" + name), "old\n") << name;
+      }
+      EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
+      EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+    }
+  }
+}
+
 }  // namespace
