@@ -272,6 +272,48 @@ TEST(Replace, AnExistingDestinationKeepsItsModeAndANewOneGetsWhatFopenGives) {
   EXPECT_EQ(ModeOf(dir.File("b.sch")), 0666 & ~mask);
 }
 
+// A group the destination can be given other than the runner's own: root
+// gives any, another user one of its other groups.
+bool OtherGroup(gid_t* group) {
+  if (geteuid() == 0) {
+    *group = kUnprivilegedId;
+    return true;
+  }
+  int count = getgroups(0, nullptr);
+  std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+  count = getgroups(count, groups.data());
+  groups.resize(static_cast<std::size_t>(count > 0 ? count : 0));
+  for (gid_t each : groups) {
+    if (each != getegid()) {
+      *group = each;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The new file gets the old one's group, and only then its mode: a change
+// of group clears the set-id bits of an executable file.
+TEST(Replace, AnExistingDestinationKeepsItsGroupAndItsSetIdBits) {
+  gid_t group = 0;
+  if (!OtherGroup(&group)) GTEST_SKIP() << "the runner has no other group";
+  for (mode_t mode : {02775u, 04755u, 06775u}) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+    ScratchDir dir;
+    WriteFiles(dir);
+    ASSERT_EQ(chown(dir.File("b.sch").c_str(), static_cast<uid_t>(-1), group),
+              0);
+    ASSERT_EQ(chmod(dir.File("b.sch").c_str(), mode), 0);
+    ino_t before = StatusOf(dir.File("b.sch")).st_ino;
+    EXPECT_EQ(RunPlancopy(dir, {"a", "b", "c"}).status, 0);
+    EXPECT_EQ(dir.Read("b.sch"), kConverted);
+    struct stat after = StatusOf(dir.File("b.sch"));
+    EXPECT_NE(after.st_ino, before) << "written in place, not replaced";
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, mode);
+  }
+}
+
 // Writing in place shows in the file itself: the same inode, and whatever
 // else names it.
 TEST(Replace, ADestinationWithSeveralNamesIsWrittenInPlace) {
