@@ -149,11 +149,8 @@ int WriteOverStream(std::FILE* stream, long long size, long long offset,
   if (end < 0 || at < 0 || at + static_cast<long long>(bytes.size()) > end) {
     return 0;
   }
-  ssize_t written =
-      pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(at));
-  if (written == static_cast<ssize_t>(bytes.size())) return 0;
-  if (written < 0 && CannotBeRewritten(errno)) return 0;
-  return written < 0 ? LastError() : EIO;
+  int error = WriteAll(descriptor, bytes.data(), bytes.size(), at, true);
+  return CannotBeRewritten(error) ? 0 : error;
 }
 
 // Flushes and closes a stream that was written, checking every step.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -142,6 +143,39 @@ TEST(StreamFailure, EveryFailedFileIsReportedOnceInOrder) {
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(outcome.output,
             "NP c.src impossible a lire\n b.sch impossible a ecrire\n");
+}
+
+ssize_t TakeWrite(void*, const char*, std::size_t size) {
+  return static_cast<ssize_t>(size);
+}
+
+int RefuseClose(void*) {
+  errno = EIO;
+  return -1;
+}
+
+// A destination whose every write goes through and whose close fails, as a
+// file on a full remote disk may: the run is no success.
+TEST(StreamFailure, ADestinationWhoseCloseFailsFailsTheRun) {
+  cookie_io_functions_t functions = {nullptr, TakeWrite, nullptr, RefuseClose};
+  std::FILE* destination = fopencookie(nullptr, "w", functions);
+  ASSERT_NE(destination, nullptr);
+  FailingReader source{kDrawing, 1 << 20}, library{kLibrary, 1 << 20};
+  char* printed = nullptr;
+  std::size_t printedSize = 0;
+  std::FILE* messages = open_memstream(&printed, &printedSize);
+  OpenFiles files{OpenFailingReader(source),
+                  OpenFailingReader(library),
+                  destination,
+                  "a.aex",
+                  "c.src",
+                  "b.sch"};
+  int status = ConvertOpenFiles(files, messages);
+  std::fclose(messages);
+  std::string output(printed, printedSize);
+  std::free(printed);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(output, "NPJ b.sch impossible a ecrire\n");
 }
 
 constexpr std::size_t kNeverFails = std::size_t(1) << 30;
