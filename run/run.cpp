@@ -102,6 +102,10 @@ class Run {
   bool IsDesign() const { return settings_.recursive; }
   bool Accept(const DesignDrawing& drawing, std::size_t below);
   bool ConvertOne(std::size_t drawing, std::FILE* top, OutputFile* given);
+  PendingLibrary* StartLibrary(std::size_t drawing,
+                               const std::string& destination);
+  bool Succeeded(Outcome outcome, OutputFile* given, const std::string& source,
+                 const std::string& destination);
   bool WriteLibraries();
   bool WriteLibrary(std::size_t drawing);
   void TellSummary() const;
@@ -178,12 +182,10 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
   OutputFile* output =
       given != nullptr ? given : outputs_.Open(destination, number, false);
   if (output == nullptr) return false;
-  libraries_.resize(walk_->size());
   PendingLibrary* library = nullptr;
   std::unique_ptr<SheetLibraryFiles> files;
   if (settings_.modern && given == nullptr) {
-    library = &libraries_[number];
-    library->own = std::make_unique<SymbolCache>(destination, key_);
+    library = StartLibrary(number, destination);
     files = std::make_unique<SheetLibraryFiles>(*library->own, messages_,
                                                 IsDesign());
   }
@@ -193,25 +195,39 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
       ConvertDrawing({top, library_, *output, messages_, settings_,
                       library != nullptr ? library->own.get() : nullptr,
                       listens ? &records : nullptr, buffers_});
-  if (outcome.sourceError != 0 || library_.Error() != 0 ||
-      outcome.writeError != 0) {
-    // A stream the caller gave is closed all the same, and checked.
-    if (given != nullptr && outcome.writeError == 0) {
-      outcome.writeError = given->HandOver();
-    }
-    // Gone before the reasons, so that a full disk they share can take them.
-    outputs_.Abandon();
-    ReportFailures(outcome, library_.Error(), source, libraryName_, destination,
-                   messages_);
-    return false;
-  }
-  if (refusal_ != nullptr) {
-    outputs_.Abandon();
-    messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
-    return false;
-  }
+  if (!Succeeded(outcome, given, source, destination)) return false;
   if (IsDesign()) messages_.Line("");
   return outputs_.Finished(output);
+}
+
+PendingLibrary* Run::StartLibrary(std::size_t drawing,
+                                  const std::string& destination) {
+  libraries_.resize(walk_->size());
+  PendingLibrary* library = &libraries_[drawing];
+  library->own = std::make_unique<SymbolCache>(destination, key_);
+  return library;
+}
+
+// Whether the conversion went through and no sheet it met was refused;
+// else everything is abandoned, then told.
+bool Run::Succeeded(Outcome outcome, OutputFile* given,
+                    const std::string& source, const std::string& destination) {
+  bool failed = outcome.sourceError != 0 || library_.Error() != 0 ||
+                outcome.writeError != 0;
+  if (!failed && refusal_ == nullptr) return true;
+  // A stream the caller gave is closed all the same, and checked.
+  if (failed && given != nullptr && outcome.writeError == 0) {
+    outcome.writeError = given->HandOver();
+  }
+  // Gone before the reasons, so that a full disk they share can take them.
+  outputs_.Abandon();
+  if (failed) {
+    ReportFailures(outcome, library_.Error(), source, libraryName_, destination,
+                   messages_);
+  } else {
+    messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
+  }
+  return false;
 }
 
 // Bottom up, so that each sheet's library is whole before the libraries
