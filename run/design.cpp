@@ -8,6 +8,19 @@
 
 namespace plancopy {
 
+namespace {
+
+// Two names of one file, as a design tells its destinations apart: the same
+// name, or two names of one existing file.
+bool IsSameDestination(const std::string& one, const std::string& other) {
+  if (one == other) return true;
+  struct stat first, second;
+  return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+         IsSameFile(first, second);
+}
+
+}  // namespace
+
 DesignWalk::DesignWalk(const std::string& top, const std::string& destination,
                        bool followSheets, Messages& messages,
                        DestinationCheck check)
@@ -21,23 +34,53 @@ DesignWalk::DesignWalk(const std::string& top, const std::string& destination,
   List(std::move(first));
 }
 
+void DesignWalk::Record(std::size_t drawing, const std::string& sheetText) {
+  if (followSheets_) drawings_[drawing].records.push_back({sheetText, kNone});
+}
+
+// Depth first without recursion: a chain of sheets may be deep. The top
+// comes first; each drawing found is handed out at once, and its own
+// records are decided when it has been converted, before its parent's
+// next one.
 bool DesignWalk::Next(std::size_t* drawing) {
-  if (refused_ || next_ >= drawings_.size()) return false;
-  *drawing = next_++;
-  return true;
+  if (!started_) {
+    started_ = true;
+    path_.push_back({0, 0});
+    *drawing = 0;
+    return true;
+  }
+  while (!refused_ && !path_.empty()) {
+    Step& step = path_.back();
+    std::vector<SheetRecord>& records = drawings_[step.drawing].records;
+    if (step.record == records.size()) {
+      path_.pop_back();
+      continue;
+    }
+    std::size_t parent = step.drawing;
+    std::size_t record = step.record++;
+    std::size_t size = drawings_.size();
+    const std::string text = records[record].text;  // Decide may move it
+    std::size_t sheet = Decide(parent, text);
+    drawings_[parent].records[record].drawing = sheet;
+    if (sheet != kNone && sheet == size) {
+      path_.push_back({sheet, 0});
+      *drawing = sheet;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::size_t DesignWalk::List(DesignDrawing drawing) {
   std::size_t number = drawings_.size();
   byFile_[{drawing.status.st_dev, drawing.status.st_ino}] = number;
-  byDestination_[TargetIdentity(drawing.destination)] = number;
   statuses_.push_back(drawing.status);
   drawings_.push_back(std::move(drawing));
   return number;
 }
 
-std::size_t DesignWalk::Meet(std::size_t parent, const std::string& sheetText) {
-  if (!followSheets_ || refused_) return kNone;
+std::size_t DesignWalk::Decide(std::size_t parent,
+                               const std::string& sheetText) {
   std::string file = SheetFileOf(sheetText);
   if (file.empty()) return kNone;
   if (!LiesBelow(file)) {
@@ -54,44 +97,36 @@ std::size_t DesignWalk::Meet(std::size_t parent, const std::string& sheetText) {
     Tell(sheet.source, std::strerror(errno), parent);
     return kNone;
   }
-  std::size_t listed = Listed(sheet.status);
-  if (listed != kNone) {
-    if (Reaches(listed, parent)) {
-      Tell(sheet.destination,
-           "names a drawing converted above it: not converted again", parent);
-      return kNone;
-    }
-    drawings_[parent].sheets.push_back(listed);
-    return listed;
+  if (IsDrawingAbove(sheet.status)) {
+    Tell(sheet.destination,
+         "names a drawing converted above it: not converted again", parent);
+    return kNone;
   }
-  auto owner = byDestination_.find(TargetIdentity(sheet.destination));
-  if (owner != byDestination_.end() && Reaches(owner->second, parent)) {
+  if (IsDestinationAbove(sheet.destination)) {
     Tell(sheet.destination,
          "is the destination of a drawing above it: not converted", parent);
     return kNone;
   }
+  std::size_t listed = Listed(sheet.status);
+  if (listed != kNone) return listed;
   if (!check_(sheet)) {
     refused_ = true;
     return kNone;
   }
-  std::size_t number = List(std::move(sheet));
-  drawings_[parent].sheets.push_back(number);
-  return number;
+  return List(std::move(sheet));
 }
 
-bool DesignWalk::Reaches(std::size_t from, std::size_t to) const {
-  std::vector<bool> seen(drawings_.size(), false);
-  std::vector<std::size_t> pending = {from};
-  seen[from] = true;
-  while (!pending.empty()) {
-    std::size_t drawing = pending.back();
-    pending.pop_back();
-    if (drawing == to) return true;
-    for (std::size_t sheet : drawings_[drawing].sheets) {
-      if (!seen[sheet]) {
-        seen[sheet] = true;
-        pending.push_back(sheet);
-      }
+bool DesignWalk::IsDrawingAbove(const struct stat& status) const {
+  for (const Step& step : path_) {
+    if (IsSameFile(drawings_[step.drawing].status, status)) return true;
+  }
+  return false;
+}
+
+bool DesignWalk::IsDestinationAbove(const std::string& destination) const {
+  for (const Step& step : path_) {
+    if (IsSameDestination(drawings_[step.drawing].destination, destination)) {
+      return true;
     }
   }
   return false;
@@ -111,9 +146,11 @@ void DesignWalk::Tell(const std::string& name, const std::string& what,
 }
 
 std::vector<std::vector<std::size_t>> DesignWalk::SheetsOf() const {
-  std::vector<std::vector<std::size_t>> sheets;
-  for (const DesignDrawing& drawing : drawings_) {
-    sheets.push_back(drawing.sheets);
+  std::vector<std::vector<std::size_t>> sheets(drawings_.size());
+  for (std::size_t number = 0; number < drawings_.size(); ++number) {
+    for (const SheetRecord& record : drawings_[number].records) {
+      if (record.drawing != kNone) sheets[number].push_back(record.drawing);
+    }
   }
   return sheets;
 }

@@ -1,5 +1,5 @@
 // A design: a drawing and every drawing its sheets name, at any depth,
-// each found when the conversion of a drawing meets its sheet record.
+// each found when the conversion of the drawing naming it is done.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,26 +15,30 @@
 
 namespace plancopy {
 
+// A sheet record of a drawing, as the conversion met it, and the drawing
+// this run converts for it, once decided.
+struct SheetRecord {
+  std::string text;  // its sheet file, as the record writes it
+  std::size_t drawing;
+};
+
 // One drawing of a design and the destination it is converted into.
 struct DesignDrawing {
   std::string source;
   std::string destination;
   struct stat status;  // the drawing's, which tells it apart
-  // The drawings its sheets name that this run converts, each once for
-  // each sheet naming it.
-  std::vector<std::size_t> sheets;
+  std::vector<SheetRecord> records;
 };
 
 // Asked of each new drawing's destination before it joins the design:
-// false, after telling why, when it is refused.
+// false when it is refused.
 using DestinationCheck = std::function<bool(const DesignDrawing& drawing)>;
 
-// The drawings in the order they are met: the top first, then each
-// drawing's sheets in the order of its records, after it, each drawing
-// once however many sheets name it. A sheet that lies outside the design's
-// folders, that names a drawing that names it (at any depth) or the
-// destination of such a drawing, or whose drawing does not exist, is told
-// as a warning and converted no further.
+// The drawings depth first, in the order of their sheet records, each
+// converted once, before the sheets it names, however many sheets name
+// it. A sheet that lies outside the design's folders, that names a drawing
+// the walk is below (a cycle) or the destination of one, or whose drawing
+// does not exist, is told as a warning and converted no further.
 class DesignWalk {
  public:
   static constexpr std::size_t kNone = ~static_cast<std::size_t>(0);
@@ -44,29 +48,36 @@ class DesignWalk {
   DesignWalk(const std::string& top, const std::string& destination,
              bool followSheets, Messages& messages, DestinationCheck check);
 
-  // The next drawing to convert; false when every drawing met is.
+  // The next drawing to convert; false when none is left, or a destination
+  // was refused. The sheets of the drawings converted so far are decided
+  // here, between two conversions.
   bool Next(std::size_t* drawing);
   const DesignDrawing& drawing(std::size_t number) const {
     return drawings_[number];
   }
   std::size_t size() const { return drawings_.size(); }
 
-  // A sheet of drawing `parent` naming `sheetText`, as its record writes
-  // it. Returns the drawing this run converts for it, or kNone.
-  std::size_t Meet(std::size_t parent, const std::string& sheetText);
+  // A sheet record of `drawing`, met while it is converted.
+  void Record(std::size_t drawing, const std::string& sheetText);
 
-  // Whether a destination was refused: the run converts nothing then.
   bool refused() const { return refused_; }
   int missingDrawings() const { return missingDrawings_; }
-  // The sheets of each drawing, by drawing.
+  // The drawings each drawing's sheets name, in the order of its records.
   std::vector<std::vector<std::size_t>> SheetsOf() const;
-  // The statuses of the drawings met so far, which no destination may be.
+  // The statuses of the drawings found so far, which no destination may be.
   const std::vector<struct stat>& statuses() const { return statuses_; }
 
  private:
+  // Where the walk is: a drawing and the next of its records to decide.
+  struct Step {
+    std::size_t drawing;
+    std::size_t record;
+  };
+
+  std::size_t Decide(std::size_t parent, const std::string& sheetText);
   std::size_t List(DesignDrawing drawing);
-  // Whether `from` names `to` through its sheets, at any depth, or is it.
-  bool Reaches(std::size_t from, std::size_t to) const;
+  bool IsDrawingAbove(const struct stat& status) const;
+  bool IsDestinationAbove(const std::string& destination) const;
   std::size_t Listed(const struct stat& status) const;
   void Tell(const std::string& name, const std::string& what,
             std::size_t parent) const;
@@ -77,8 +88,8 @@ class DesignWalk {
   std::vector<DesignDrawing> drawings_;
   std::vector<struct stat> statuses_;
   std::map<std::pair<dev_t, ino_t>, std::size_t> byFile_;
-  std::map<std::string, std::size_t> byDestination_;  // by TargetIdentity
-  std::size_t next_ = 0;
+  std::vector<Step> path_;  // the top, down to the drawing being decided
+  bool started_ = false;
   bool refused_ = false;
   int missingDrawings_ = 0;
 };

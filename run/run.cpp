@@ -23,38 +23,46 @@ namespace plancopy {
 namespace {
 
 // A drawing's symbols until its library is written: its own, and where
-// among them the library of each sheet this run converts comes.
+// among them each sheet record of a design comes, whose library the run
+// converts or reads from its file.
 struct PendingLibrary {
   std::unique_ptr<SymbolCache> own;
-  // How many of its own symbols come before it, and the sheet's drawing.
-  std::vector<std::pair<std::size_t, std::size_t>> sheetsAt;
+  // For each sheet record, how many of its own symbols come before it.
+  std::vector<std::size_t> sheetsAt;
   // The whole library, once written, until every drawing naming it is.
   std::unique_ptr<SymbolCache> whole;
   std::size_t parentsLeft = 0;
 };
 
-// Told of each sheet record of the drawing being converted: the walk finds
-// the design's drawings there, and the symbol library merges the sheet's,
-// from the run when it converts the sheet, else from the sheet's file.
+// Told of each sheet record of the drawing being converted. A design's
+// walk takes the record, and its library keeps its place, to be filled
+// once the walk has decided which drawing the sheet is; a single drawing
+// takes the symbols of the sheet's library file at once.
 class SheetRecords final : public SheetsMet {
  public:
-  SheetRecords(DesignWalk& walk, std::size_t drawing, PendingLibrary* library,
-               SheetLibraryFiles* files)
-      : walk_(walk), drawing_(drawing), library_(library), files_(files) {}
+  SheetRecords(DesignWalk& walk, std::size_t drawing, bool inDesign,
+               PendingLibrary* library, SheetLibraryFiles* files)
+      : walk_(walk),
+        drawing_(drawing),
+        inDesign_(inDesign),
+        library_(library),
+        files_(files) {}
 
   void Met(const std::string& sheetFile) override {
-    std::size_t sheet = walk_.Meet(drawing_, sheetFile);
-    if (library_ == nullptr) return;
-    if (sheet == DesignWalk::kNone) {
+    if (inDesign_) {
+      walk_.Record(drawing_, sheetFile);
+      if (library_ != nullptr) {
+        library_->sheetsAt.push_back(library_->own->size());
+      }
+    } else if (files_ != nullptr) {
       files_->Merge(sheetFile);
-    } else {
-      library_->sheetsAt.emplace_back(library_->own->size(), sheet);
     }
   }
 
  private:
   DesignWalk& walk_;
   std::size_t drawing_;
+  bool inDesign_;
   PendingLibrary* library_;
   SheetLibraryFiles* files_;
 };
@@ -141,7 +149,11 @@ int Run::Convert(const std::string& source, std::FILE* top,
   while (walk_->Next(&drawing)) {
     if (!ConvertOne(drawing, top, given)) return -1;
   }
-  if (walk_->refused()) return -1;
+  if (walk_->refused()) {
+    outputs_.Abandon();
+    messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
+    return -1;
+  }
   if (settings_.modern && given == nullptr && !WriteLibraries()) return -1;
   if (!outputs_.Commit(walk_->SheetsOf())) return -1;
   if (IsDesign()) TellSummary();
@@ -150,7 +162,7 @@ int Run::Convert(const std::string& source, std::FILE* top,
 
 // A sheet's drawing joins the design when its files can be written; the
 // folders they go in are made first, so that they can be asked. A refusal
-// is told once the progress letters of the drawing naming it end.
+// ends the walk, and is told then.
 bool Run::Accept(const DesignDrawing& drawing, std::size_t below) {
   int error = outputs_.MakeFoldersOf(drawing.destination, below);
   if (error != 0) {
@@ -186,10 +198,12 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
   std::unique_ptr<SheetLibraryFiles> files;
   if (settings_.modern && given == nullptr) {
     library = StartLibrary(number, destination);
-    files = std::make_unique<SheetLibraryFiles>(*library->own, messages_,
-                                                IsDesign());
+    if (!IsDesign()) {
+      files =
+          std::make_unique<SheetLibraryFiles>(*library->own, messages_, false);
+    }
   }
-  SheetRecords records(*walk_, number, library, files.get());
+  SheetRecords records(*walk_, number, IsDesign(), library, files.get());
   bool listens = IsDesign() || library != nullptr;
   Outcome outcome =
       ConvertDrawing({top, library_, *output, messages_, settings_,
@@ -255,10 +269,18 @@ bool Run::WriteLibrary(std::size_t drawing) {
   } else {
     pending.whole = std::make_unique<SymbolCache>(
         walk_->drawing(drawing).destination, key_);
+    SheetLibraryFiles files(*pending.whole, messages_, true);
+    const std::vector<SheetRecord>& records = walk_->drawing(drawing).records;
     std::size_t from = 0;
-    for (const auto& [at, sheet] : pending.sheetsAt) {
+    for (std::size_t record = 0; record < records.size(); ++record) {
+      std::size_t at = pending.sheetsAt[record];
       pending.whole->MergeSymbols(*pending.own, from, at);
-      pending.whole->MergeSymbols(*libraries_[sheet].whole);
+      std::size_t sheet = records[record].drawing;
+      if (sheet == DesignWalk::kNone) {
+        files.Merge(records[record].text);
+      } else {
+        pending.whole->MergeSymbols(*libraries_[sheet].whole);
+      }
       from = at;
     }
     pending.whole->MergeSymbols(*pending.own, from);

@@ -61,7 +61,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(Design, ConvertsEveryDrawingOnceEachAfterTheDrawingThatNamesIt) {
+TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
   ScratchDir dir;
   WriteDesign(dir);
   RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"});
@@ -73,10 +73,10 @@ TEST(Design, ConvertsEveryDrawingOnceEachAfterTheDrawingThatNamesIt) {
                             "tree/TOP.AEX\nShShShShPwP\n"
                             "tree/CPU.AEX\nPwPSh\n"
                             "tree/IO/UART.aex\nPSh\n"
-                            "tree/clock.aex\nPw\n"
-                            "tree/cpu.aex\nN\n"
                             "tree/IO/SUB.aex\nPP\n"
-                            "comp X non trouve\n\n");
+                            "comp X non trouve\n\n"
+                            "tree/clock.aex\nPw\n"
+                            "tree/cpu.aex\nN\n");
   EXPECT_EQ(run.errors,
             "plancopy: out/TOP.sch: names a drawing converted above it: not "
             "converted again, named by a sheet of tree/CPU.AEX\n"
@@ -277,11 +277,16 @@ TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
     }
     RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
     EXPECT_EQ(run.status, 255);
-    // Told after the letters of the drawing whose sheet names it.
-    EXPECT_EQ(run.output, std::string(kBanner) +
-                              "tree/TOP.AEX\nShShShShPwP out/CPU.sch "
-                              "impossible a creer\n");
-    EXPECT_EQ(run.errors, "plancopy: out/CPU.sch: " + test.reason + "\n");
+    EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
+    // Told as soon as it is found: before CPU.AEX is converted when it is
+    // a folder, once clock.aex is found when it is a link to it.
+    std::string reason = "plancopy: out/CPU.sch: " + test.reason + "\n";
+    EXPECT_EQ(run.errors,
+              test.folder ? reason
+                          : "plancopy: out/TOP.sch: names a drawing converted "
+                            "above it: not converted again, named by a sheet "
+                            "of tree/CPU.AEX\n" +
+                                reason);
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({"CPU.sch"}));
     EXPECT_EQ(dir.Read("tree/clock.aex"), "POWER(1, 1, '+5V')\n");
   }
