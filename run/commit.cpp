@@ -27,8 +27,6 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
       return 0;
     case StepKind::SyncNewFile:
       return outputs[step.item]->SyncNewFile();
-    case StepKind::LockInPlace:
-      return outputs[step.item]->LockInPlace();
     case StepKind::Reserve:
       return outputs[step.item]->Reserve();
     case StepKind::WriteInPlace:
@@ -39,7 +37,6 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
       return SyncFolder(folders[step.item]);
     case StepKind::Unlock:
       held.folders.reset();
-      for (OutputFile* output : outputs) output->Unlock();
       held.signals.reset();
       return 0;
   }

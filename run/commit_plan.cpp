@@ -79,16 +79,10 @@ std::vector<CommitStep> PlanCommit(
       }
     }
   }
-  std::vector<std::size_t> locks = inPlace;
-  std::stable_sort(locks.begin(), locks.end(),
-                   [&](std::size_t one, std::size_t other) {
-                     return outputs[one].lockOrder < outputs[other].lockOrder;
-                   });
   std::vector<CommitStep> steps;
   AddEach(steps, StepKind::WriteDevice, devices);
   steps.push_back({StepKind::LockFolders, 0});
   AddEach(steps, StepKind::SyncNewFile, renamed);
-  AddEach(steps, StepKind::LockInPlace, locks);
   AddEach(steps, StepKind::Reserve, inPlace);
   AddEach(steps, StepKind::WriteInPlace, inPlace);
   AddEach(steps, StepKind::Rename, renamed);

@@ -22,18 +22,15 @@ struct PlannedOutput {
   std::size_t drawing;  // whose file it is: 0 for the top
   bool library;         // the drawing's symbol library, or the drawing
   std::size_t folder;   // of a new file, numbered by the caller
-  // Where an in-place file's lock comes: the locks are taken in one order
-  // by every run, so two runs never wait on each other.
-  std::uint64_t lockOrder;
 };
 
 enum class StepKind : std::uint8_t {
   WriteDevice,   // (0) a device or a given stream, signals free
   LockFolders,   // (a) the folders of every new file, in one order
   SyncNewFile,   //     each new file complete, flushed and fsynced
-  LockInPlace,   // (b) each file written in place, locked itself
-  Reserve,       //     the room its new contents need
-  WriteInPlace,  //     written over, cut to length, fsynced
+  Reserve,       // (b) the room each file written in place needs
+  WriteInPlace,  //     each locked itself, written over, cut to length,
+                 //     fsynced and let go
   Rename,        // (c) each new file over its destination
   SyncFolder,    // (d) each folder that got a file
   Unlock,        // (e) every lock released

@@ -239,10 +239,6 @@ const char* OutputFile::CreateCopy(const std::string& name, OutputKind kind) {
   if (error != 0) return std::strerror(error);
   kind_ = kind;
   targetPath_ = name;
-  struct stat status;
-  if (stat(name.c_str(), &status) == 0) {
-    fileNumber_ = static_cast<std::uint64_t>(status.st_ino);
-  }
   return nullptr;
 }
 
@@ -400,34 +396,49 @@ int OutputFile::SyncNewFile() {
   return fsync(descriptor_) == 0 ? 0 : LastError();
 }
 
-// The lock binds runs of this program, whatever name each reached the file
-// by: its other names may be in other folders.
-int OutputFile::LockInPlace() {
+// Opens the target written in place, without emptying it.
+int OutputFile::OpenTarget() {
   target_ = open(targetPath_.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC,
                  0666);
-  if (target_ < 0) return LastError();
-  while (flock(target_, LOCK_EX) != 0) {
-    if (errno != EINTR) return LastError();
-  }
-  return 0;
+  return target_ < 0 ? LastError() : 0;
 }
 
 // Where the file system cannot promise room ahead (it does not allocate,
-// or copies on write), the writing itself tells.
+// or copies on write), the writing itself tells. The room stays the
+// file's once it is closed: each target is open only while it is worked
+// on, so that a design may write any number of them.
 int OutputFile::Reserve() {
   if (size_ == 0) return 0;
-  if (fallocate(target_, FALLOC_FL_KEEP_SIZE, 0, size_) == 0) return 0;
-  int error = LastError();
-  return error == EOPNOTSUPP || error == ENOSYS ? 0 : error;
+  int error = OpenTarget();
+  if (error == 0 && fallocate(target_, FALLOC_FL_KEEP_SIZE, 0, size_) != 0) {
+    error = LastError();
+    if (error == EOPNOTSUPP || error == ENOSYS) error = 0;
+  }
+  return CloseTarget(error);
 }
 
 // Written over the old bytes, never emptied first: the room reserved for
-// them is the room they take.
+// them is the room they take. The lock binds runs of this program,
+// whatever name each reached the file by: its other names may be in other
+// folders.
 int OutputFile::WriteInPlace() {
-  int error = CopyTo(target_, true);
+  int error = OpenTarget();
+  while (error == 0 && flock(target_, LOCK_EX) != 0) {
+    if (errno != EINTR) error = LastError();
+  }
+  if (error == 0) error = CopyTo(target_, true);
   if (error == 0 && ftruncate(target_, size_) != 0) error = LastError();
   if (error == 0 && fsync(target_) != 0) error = LastError();
-  return error;
+  return CloseTarget(error);
+}
+
+// Closes the target, which lets go of its lock; returns `error`, or the
+// close's.
+int OutputFile::CloseTarget(int error) {
+  if (target_ < 0) return error;
+  int closeError = Closed(target_);
+  target_ = -1;
+  return error != 0 ? error : closeError;
 }
 
 int OutputFile::Rename() {
@@ -444,13 +455,9 @@ int OutputFile::Rename() {
   return 0;
 }
 
-void OutputFile::Unlock() {
-  if (target_ >= 0) close(target_);  // lets go of its lock
-  target_ = -1;
-}
-
 void OutputFile::Abandon() {
-  Unlock();
+  if (target_ >= 0) close(target_);
+  target_ = -1;
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
   if (given_ != nullptr) std::fclose(given_);

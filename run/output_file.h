@@ -40,9 +40,6 @@ class OutputFile final : public Sink {
   OutputKind kind() const { return kind_; }
   // The target's folder, with its final "/"; empty for the current one.
   const std::string& folder() const { return folder_; }
-  // The target's file number, which orders the locks on files written in
-  // place.
-  std::uint64_t fileNumber() const { return fileNumber_; }
 
   int Write(const char* bytes, std::size_t count) override;
   int WriteOver(long long offset, std::string_view bytes) override;
@@ -56,12 +53,9 @@ class OutputFile final : public Sink {
   // and closed.
   int HandOver();
   int SyncNewFile();
-  int LockInPlace();
   int Reserve();
   int WriteInPlace();
   int Rename();
-  // Lets go of the lock on a file written in place.
-  void Unlock();
 
   // Removes a new file that did not take its place and lets go of the
   // target, at once.
@@ -73,6 +67,8 @@ class OutputFile final : public Sink {
   int CreateNamedFile(long nameMax);
   int GiveName();
   int CopyTo(int target, bool atOffsets);
+  int OpenTarget();
+  int CloseTarget(int error);
   void StartWriteBack();
 
   OutputKind kind_ = OutputKind::New;
@@ -84,8 +80,7 @@ class OutputFile final : public Sink {
   long nameMax_ = 0;           // the longest name the folder takes
   std::string folder_;
   std::string targetPath_;
-  std::uint64_t fileNumber_ = 0;
-  int target_ = -1;  // an in-place target, open and locked
+  int target_ = -1;  // a target written in place, while it is
   long long size_ = 0;
   long long writeBackFrom_ = 0;  // the first byte not yet handed to the disk
 };

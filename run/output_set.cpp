@@ -141,8 +141,8 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
       }
       folder = static_cast<std::size_t>(known - folders.begin());
     }
-    planned.push_back({output.file->kind(), output.drawing, output.library,
-                       folder, output.file->fileNumber()});
+    planned.push_back(
+        {output.file->kind(), output.drawing, output.library, folder});
     files.push_back(output.file.get());
   }
   std::vector<std::vector<std::size_t>> sheets = sheetsOf;

@@ -15,9 +15,9 @@ constexpr OutputKind D = OutputKind::Device;
 
 // The steps as words: "rename 3", "lock folders"...
 std::string Spelled(const std::vector<CommitStep>& steps) {
-  static const char* const kNames[] = {"device", "lock folders", "sync",
-                                       "lock",   "reserve",      "write",
-                                       "rename", "folder",       "unlock"};
+  static const char* const kNames[] = {"device",  "lock folders", "sync",
+                                       "reserve", "write",        "rename",
+                                       "folder",  "unlock"};
   std::string text;
   for (const CommitStep& step : steps) {
     if (!text.empty()) text += ", ";
@@ -37,37 +37,32 @@ TEST(CommitPlan, EachKindOfOutputHasItsPlaceInTheOrder) {
     std::string steps;
   } cases[] = {
       {"one new drawing",
-       {{N, 0, false, 0, 0}},
+       {{N, 0, false, 0}},
        {{}},
        "lock folders, sync 0, rename 0, folder 0, unlock"},
       {"a drawing and its library, the library after it",
-       {{N, 0, true, 0, 0}, {N, 0, false, 0, 0}},
+       {{N, 0, true, 0}, {N, 0, false, 0}},
        {{}},
        "lock folders, sync 1, sync 0, rename 1, rename 0, folder 0, unlock"},
       {"a device first, signals free and unlocked",
-       {{N, 0, false, 0, 0}, {D, 0, true, 0, 0}},
+       {{N, 0, false, 0}, {D, 0, true, 0}},
        {{}},
        "device 1, lock folders, sync 0, rename 0, folder 0, unlock"},
       {"a file written in place before any rename",
-       {{N, 0, false, 0, 0}, {I, 0, true, 1, 7}},
+       {{N, 0, false, 0}, {I, 0, true, 0}},
        {{}},
-       "lock folders, sync 0, lock 1, reserve 1, write 1, rename 0, folder "
-       "0, unlock"},
+       "lock folders, sync 0, reserve 1, write 1, rename 0, folder 0, unlock"},
       {"a sheet's files before the top's, in place ones too",
-       {{N, 0, false, 0, 0},
-        {N, 0, true, 0, 0},
-        {N, 1, false, 1, 0},
-        {I, 1, true, 2, 5}},
+       {{N, 0, false, 0}, {N, 0, true, 0}, {N, 1, false, 1}, {I, 1, true, 0}},
        {{1}, {}},
-       "lock folders, sync 2, sync 0, sync 1, lock 3, reserve 3, write 3, "
-       "rename 2, rename 0, rename 1, folder 1, folder 0, unlock"},
-      {"the locks on files written in place in their own order",
-       {{I, 0, false, 0, 3}, {I, 1, false, 0, 9}},
+       "lock folders, sync 2, sync 0, sync 1, reserve 3, write 3, rename 2, "
+       "rename 0, rename 1, folder 1, folder 0, unlock"},
+      {"the room of every file written in place before any is written",
+       {{I, 0, false, 0}, {I, 1, false, 0}},
        {{1}, {}},
-       "lock folders, lock 0, lock 1, reserve 1, reserve 0, write 1, write "
-       "0, unlock"},
+       "lock folders, reserve 1, reserve 0, write 1, write 0, unlock"},
       {"a sheet named twice and by two drawings goes once, below both",
-       {{N, 0, false, 0, 0}, {N, 1, false, 0, 0}, {N, 2, false, 0, 0}},
+       {{N, 0, false, 0}, {N, 1, false, 0}, {N, 2, false, 0}},
        {{1, 2, 2}, {2}, {}},
        "lock folders, sync 2, sync 1, sync 0, rename 2, rename 1, rename 0, "
        "folder 0, unlock"},

@@ -201,19 +201,20 @@ TEST(Commit, EveryKindOfOutputTakesItsPlaceInOneOrder) {
                                                    "sync new",
                                                    "sync new",
                                                    "sync new",
-                                                   "flock a.sch",
                                                    "fallocate a.sch",
+                                                   "close a.sch",
+                                                   "flock a.sch",
                                                    "pwrite a.sch",
                                                    "ftruncate a.sch",
                                                    "fsync a.sch",
+                                                   "close a.sch",
                                                    "rename a-cache.lib",
                                                    "rename b-cache.lib",
                                                    "rename c.sch",
                                                    "rename c-cache.lib",
                                                    "rename top.sch",
                                                    "rename top-cache.lib",
-                                                   "sync folder",
-                                                   "close a.sch"}));
+                                                   "sync folder"}));
   EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
   EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
 }
@@ -326,6 +327,37 @@ TEST(Commit, AFailedPageLineLeavesTheWholeDesignOld) {
       EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
     }
   }
+}
+
+// Each file written in place is open only while it is worked on: a design
+// may write more of them than descriptors are free at once.
+TEST(Commit, ManyFilesWrittenInPlaceNeedNoDescriptorEach) {
+  ScratchDir dir;
+  for (const char* folder : {"out", "keep", "tmp"}) {
+    ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  constexpr int kSheets = 40;
+  std::string top;
+  for (int sheet = 1; sheet <= kSheets; ++sheet) {
+    std::string name = "s" + std::to_string(sheet);
+    top += "SHEET(1, 1, 1, 1, 'S', '" + name + ".sch'\n)\n";
+    dir.Write(name + ".aex", "NOCONN(0.1, 0.1)\n");
+    dir.Write("out/" + name + ".sch", "old\n");
+    ASSERT_EQ(link(dir.File("out/" + name + ".sch").c_str(),
+                   dir.File("keep/" + name + ".sch").c_str()),
+              0);
+  }
+  dir.Write("top.aex", top);
+  dir.Write("lib.src", "");
+  RunOptions options;
+  options.openFileLimit = 64;
+  options.environment = {"TMPDIR=" + dir.File("tmp")};
+  RunResult run = RunPlancopy(dir, {"-r", "top", "out/top", "lib"}, options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.Read("keep/s1.sch").substr(0, 33),
+            "EESchema Schematic File Version 1");
+  EXPECT_EQ(dir.Read("keep/s40.sch"), dir.Read("out/s40.sch"));
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
 }
 
 }  // namespace
