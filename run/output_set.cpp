@@ -10,6 +10,7 @@
 #include "run/commit.h"
 #include "run/commit_plan.h"
 #include "run/paths.h"
+#include "run/signals.h"
 #include "text/last_error.h"
 
 namespace plancopy {
@@ -64,11 +65,14 @@ int OutputSet::MakeFoldersOf(const std::string& path, std::size_t from) {
   for (std::size_t slash = path.find('/', from); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     std::string folder = path.substr(0, slash);
+    // No signal may come between the folder's making and its record.
+    HeldSignals held;
     if (folder.empty() || mkdir(folder.c_str(), 0777) != 0) {
       if (errno == EEXIST) continue;
       return LastError();
     }
     madeFolders_.push_back(folder);
+    RememberMadeFolder(folder.c_str());
   }
   return 0;
 }
@@ -152,7 +156,11 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
   // What was put in place stays, and so do its folders: only empty ones
   // are removed.
   committed_ = done;
-  if (done) return true;
+  if (done) {
+    HeldSignals held;
+    ForgetMadeFolders();
+    return true;
+  }
   if (failure.output == CommitFailure::kNoOutput) {
     Abandon();
     messages_.Warning(failure.folder.c_str(), std::strerror(failure.error));
@@ -174,10 +182,12 @@ void OutputSet::TellFailure(const std::string& name, int error) {
 void OutputSet::Abandon() {
   for (Output& output : outputs_) output.file->Abandon();
   if (committed_) return;
+  HeldSignals held;
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend();
        ++folder) {
     rmdir(folder->c_str());
   }
+  if (!madeFolders_.empty()) ForgetMadeFolders();
   madeFolders_.clear();
 }
 

@@ -20,6 +20,13 @@ namespace {
 char** temporaryFile = nullptr;  // null where a slot is free
 int temporaryFileSlots = 0;
 
+// The folders a run made for its destinations, in the order it made them,
+// which a signal removes, last first, when they are still empty. Kept as
+// the temporary files are.
+char** madeFolder = nullptr;
+int madeFolderSlots = 0;
+int madeFolders = 0;
+
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Async-signal-safe calls only.
@@ -27,6 +34,16 @@ void RemoveTemporaryFiles() {
   for (int slot = 0; slot < temporaryFileSlots; ++slot) {
     if (temporaryFile[slot] != nullptr) unlink(temporaryFile[slot]);
   }
+  for (int folder = madeFolders - 1; folder >= 0; --folder) {
+    rmdir(madeFolder[folder]);
+  }
+}
+
+char* CopyOf(const char* path) {
+  std::size_t length = std::strlen(path);
+  char* copy = new char[length + 1];
+  std::memcpy(copy, path, length + 1);
+  return copy;
 }
 
 int FreeSlot() {
@@ -97,11 +114,30 @@ HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 int RememberTemporaryFile(const char* path) {
   int slot = FreeSlot();
-  std::size_t length = std::strlen(path);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, path, length + 1);
-  temporaryFile[slot] = copy;
+  temporaryFile[slot] = CopyOf(path);
   return slot;
+}
+
+void RememberMadeFolder(const char* path) {
+  if (madeFolders == madeFolderSlots) {
+    int slots = madeFolderSlots == 0 ? 4 : madeFolderSlots * 2;
+    char** grown = new char*[static_cast<std::size_t>(slots)]();
+    for (int folder = 0; folder < madeFolders; ++folder) {
+      grown[folder] = madeFolder[folder];
+    }
+    char** old = madeFolder;
+    madeFolder = grown;
+    madeFolderSlots = slots;
+    delete[] old;
+  }
+  madeFolder[madeFolders] = CopyOf(path);
+  ++madeFolders;
+}
+
+void ForgetMadeFolders() {
+  int count = madeFolders;
+  madeFolders = 0;
+  for (int folder = 0; folder < count; ++folder) delete[] madeFolder[folder];
 }
 
 void ForgetTemporaryFile(int slot) {

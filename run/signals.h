@@ -31,4 +31,10 @@ class HeldSignals {
 int RememberTemporaryFile(const char* path);
 void ForgetTemporaryFile(int record);
 
+// Records a folder the run made, which a signal (or a failed allocation)
+// removes when it is empty, the last made first; forgets them all once the
+// run keeps or removes them itself. Call both with the signals held.
+void RememberMadeFolder(const char* path);
+void ForgetMadeFolders();
+
 }  // namespace plancopy

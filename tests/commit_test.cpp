@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -358,6 +359,28 @@ TEST(Commit, ManyFilesWrittenInPlaceNeedNoDescriptorEach) {
             "EESchema Schematic File Version 1");
   EXPECT_EQ(dir.Read("keep/s40.sch"), dir.Read("out/s40.sch"));
   EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+}
+
+// A signal before the commit removes the folders the run made, as it
+// removes its temporary files.
+TEST(Commit, ASignalRemovesTheFoldersTheRunMade) {
+  ScratchDir dir;
+  for (const char* folder : {"tree", "tree/sub", "out"}) {
+    ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  dir.Write("tree/top.aex", "SHEET(1, 1, 1, 1, 'S', 'sub/x.sch'\n)\n");
+  dir.Write("lib.src", "");
+  // The sheet's drawing waits for a writer, after its folder is made.
+  ASSERT_EQ(mkfifo(dir.File("tree/sub/x.aex").c_str(), 0644), 0);
+  BackgroundRun run(dir, {"-r", "tree/top", "out/top", "lib"});
+  for (int tries = 0; tries < 1000 && !dir.Exists("out/sub"); ++tries) {
+    usleep(10000);
+  }
+  ASSERT_TRUE(dir.Exists("out/sub"));
+  run.Signal(SIGTERM);
+  RunResult result = run.Wait();
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({}));
 }
 
 }  // namespace
