@@ -93,6 +93,12 @@ std::size_t DesignWalk::Decide(std::size_t parent,
   sheet.destination =
       NormalPath(FolderOf(drawings_[parent].destination) + file);
   if (stat(sheet.source.c_str(), &sheet.status) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      unreachable_ = sheet.source;
+      unreachableError_ = errno;
+      refused_ = true;
+      return kNone;
+    }
     ++missingDrawings_;
     Tell(sheet.source, std::strerror(errno), parent);
     return kNone;

@@ -38,7 +38,8 @@ using DestinationCheck = std::function<bool(const DesignDrawing& drawing)>;
 // converted once, before the sheets it names, however many sheets name
 // it. A sheet that lies outside the design's folders, that names a drawing
 // the walk is below (a cycle) or the destination of one, or whose drawing
-// does not exist, is told as a warning and converted no further.
+// does not exist, is told as a warning and converted no further; one whose
+// drawing exists but cannot be reached ends the walk.
 class DesignWalk {
  public:
   static constexpr std::size_t kNone = ~static_cast<std::size_t>(0);
@@ -48,9 +49,9 @@ class DesignWalk {
   DesignWalk(const std::string& top, const std::string& destination,
              bool followSheets, Messages& messages, DestinationCheck check);
 
-  // The next drawing to convert; false when none is left, or a destination
-  // was refused. The sheets of the drawings converted so far are decided
-  // here, between two conversions.
+  // The next drawing to convert; false when none is left, a destination
+  // was refused or a drawing cannot be reached. The sheets of the drawings
+  // converted so far are decided here, between two conversions.
   bool Next(std::size_t* drawing);
   const DesignDrawing& drawing(std::size_t number) const {
     return drawings_[number];
@@ -61,6 +62,11 @@ class DesignWalk {
   void Record(std::size_t drawing, const std::string& sheetText);
 
   bool refused() const { return refused_; }
+  // A sheet's drawing that exists but cannot be reached (a folder the user
+  // may not search, a loop of links...), and why: the design cannot be
+  // converted whole. Its name is empty when there is none.
+  const std::string& unreachable() const { return unreachable_; }
+  int unreachableError() const { return unreachableError_; }
   int missingDrawings() const { return missingDrawings_; }
   // The drawings each drawing's sheets name, in the order of its records.
   std::vector<std::vector<std::size_t>> SheetsOf() const;
@@ -91,6 +97,8 @@ class DesignWalk {
   std::vector<Step> path_;  // the top, down to the drawing being decided
   bool started_ = false;
   bool refused_ = false;
+  std::string unreachable_;
+  int unreachableError_ = 0;
   int missingDrawings_ = 0;
 };
 

@@ -151,7 +151,13 @@ int Run::Convert(const std::string& source, std::FILE* top,
   }
   if (walk_->refused()) {
     outputs_.Abandon();
-    messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
+    if (walk_->unreachable().empty()) {
+      messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
+    } else {
+      messages_.AboutFile(Messages::Shown(walk_->unreachable()).c_str(),
+                          "impossible a lire",
+                          std::strerror(walk_->unreachableError()));
+    }
     return -1;
   }
   if (settings_.modern && given == nullptr && !WriteLibraries()) return -1;

@@ -202,12 +202,16 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
   const struct {
     const char* name;
     const char* unreadable;  // linked to a file that fails to read
+    const char* link;        // what it is linked to
     long fileSizeLimit;
     std::string output;  // its last line
   } cases[] = {
-      {"a sheet's drawing that fails to read", "tree/IO/SUB.aex", -1,
-       " tree/IO/SUB.aex impossible a lire"},
-      {"only the top's file too large", nullptr, 600,
+      {"a sheet's drawing that fails to read", "tree/IO/SUB.aex",
+       "/proc/self/mem", -1, " tree/IO/SUB.aex impossible a lire"},
+      // It exists: it is no missing drawing.
+      {"a sheet's drawing that cannot be reached", "tree/IO/SUB.aex", "SUB.aex",
+       -1, " tree/IO/SUB.aex impossible a lire"},
+      {"only the top's file too large", nullptr, nullptr, 600,
        "ShShShShPwP out/top.sch impossible a ecrire"},
   };
   for (const auto& test : cases) {
@@ -218,8 +222,7 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
     dir.Write("out/top.sch", "old\n");
     if (test.unreadable != nullptr) {
       ASSERT_EQ(unlink(dir.File(test.unreadable).c_str()), 0);
-      ASSERT_EQ(symlink("/proc/self/mem", dir.File(test.unreadable).c_str()),
-                0);
+      ASSERT_EQ(symlink(test.link, dir.File(test.unreadable).c_str()), 0);
     }
     RunOptions options;
     options.fileSizeLimit = test.fileSizeLimit;
