@@ -37,6 +37,7 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
       return SyncFolder(folders[step.item]);
     case StepKind::Unlock:
       held.folders.reset();
+      IgnoreEndingSignals();
       held.signals.reset();
       return 0;
   }

@@ -104,6 +104,15 @@ void HandleSignals() {
   }
 }
 
+void IgnoreEndingSignals() {
+  for (int number : kEndingSignals) {
+    struct sigaction action;
+    if (sigaction(number, nullptr, &action) != 0) continue;
+    if (action.sa_handler != RemoveTemporaryFilesAndEnd) continue;
+    signal(number, SIG_IGN);  // discards one that is held
+  }
+}
+
 HeldSignals::HeldSignals() {
   sigset_t held;
   EndingSignals(&held);

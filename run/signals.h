@@ -13,6 +13,11 @@ namespace plancopy {
 // "plancopy: out of memory" and the status 255.
 void HandleSignals();
 
+// From now on SIGINT, SIGTERM and SIGHUP are ignored, one that is held
+// included, where HandleSignals set them up: once every file is in place,
+// a signal no longer changes what the run did.
+void IgnoreEndingSignals();
+
 // Holds SIGINT, SIGTERM and SIGHUP while it lives, so that a temporary file
 // and the record of its name change together.
 class HeldSignals {

@@ -383,4 +383,33 @@ TEST(Commit, ASignalRemovesTheFoldersTheRunMade) {
   EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names({}));
 }
 
+// A signal that comes during the commit is held; once every file is in
+// place it no longer changes the status. One that comes before the commit
+// ends the run with every file old.
+TEST(Commit, ASignalDuringTheCommitLeavesEveryFileInPlace) {
+  const struct {
+    const char* call;  // the first of which raises SIGTERM
+    bool committed;
+  } cases[] = {{"create", false}, {"fsync", true}, {"rename", true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.call);
+    ScratchDir dir;
+    WriteEveryKind(dir);
+    RunResult run = ConvertEveryKind(
+        dir, {std::string("PLANCOPY_TEST_SIGNAL_AT=") + test.call,
+              "PLANCOPY_TEST_CALLS=" + dir.File("calls")});
+    if (!dir.Exists("calls"))
+      GTEST_SKIP() << "the preload library did not load";
+    EXPECT_EQ(run.signal, test.committed ? 0 : SIGTERM);
+    EXPECT_EQ(run.status, test.committed ? 0 : -1);
+    for (const char* name : {"a.sch", "c.sch", "top.sch", "top-cache.lib"}) {
+      EXPECT_EQ(dir.Read(std::string("out/") + name) == "old\n",
+                !test.committed)
+          << name;
+    }
+    EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
+    EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
+  }
+}
+
 }  // namespace

@@ -30,8 +30,13 @@
 // variant. A PATH is the argument as given, or for a descriptor the path
 // the system shows for it; a sync of a folder is an fsync. Writes and
 // closes of the standard descriptors and streams are neither noted nor
-// counted: they carry messages, not files. Each getrandom is noted after
-// it is made, with what it gave: "getrandom COUNT HEX".
+// counted: they carry messages, not files.
+//
+// Each getrandom is noted after it is made, with what it gave:
+// "getrandom COUNT HEX".
+//
+//   PLANCOPY_TEST_SIGNAL_AT=KIND      the first call of KIND raises SIGTERM
+//                                     before it is made
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -43,6 +48,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
@@ -193,10 +199,30 @@ struct Settings {
   int error = 0;
   const char* errorName = "";
   char within[kPathSize] = "";
+  int signalling = kKinds;  // the kind whose first call raises SIGTERM
 
   Settings() {
     ReadLog();
     ReadFailure();
+    ReadSignal();
+  }
+
+  void ReadSignal() {
+    const char* value = std::getenv("PLANCOPY_TEST_SIGNAL_AT");
+    if (value == nullptr || *value == '\0') return;
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (std::strcmp(value, kKindNames[kind]) == 0) signalling = kind;
+    }
+    if (signalling == kKinds) {
+      Text message;
+      message.Add("plancopy_test_faults: PLANCOPY_TEST_SIGNAL_AT=");
+      message.Add(value);
+      message.Add(" is no kind of call\n");
+      ssize_t written =
+          RealWrite(STDERR_FILENO, message.c_str(), message.size());
+      static_cast<void>(written);
+      std::abort();
+    }
   }
 
   // A relative name is taken from the folder the process started in, not
@@ -325,8 +351,13 @@ void Append(const char* log, const Text& line) {
 // Notes the call and tells the error it is to fail with instead of being
 // made, or 0. `refusal` is the error the played file system answers with
 // anyway. The program's errno is left as it was.
+std::atomic<bool> signalled{false};
+
 int Intercept(int kind, const Subject& subject, int refusal = 0) {
   const Settings& settings = TheSettings();
+  if (settings.signalling == kind && !signalled.exchange(true)) {
+    raise(SIGTERM);
+  }
   bool failing = settings.failing == kind;
   if (settings.log[0] == '\0' && !failing) return refusal;
   int saved = errno;
