@@ -234,9 +234,13 @@ const char* OutputFile::CreateCopy(const std::string& name, OutputKind kind) {
                                                                    : "/tmp") +
             "/";
   long nameMax = NameMax(folder_);
-  if (nameMax < 0) return std::strerror(LastError());
-  error = CreateNewFile(nameMax, nullptr);
-  if (error != 0) return std::strerror(error);
+  error = nameMax < 0 ? LastError() : CreateNewFile(nameMax, nullptr);
+  if (error != 0) {
+    // The fault is the temporary folder's, not the destination's.
+    reason_ = "the temporary folder " + folder_ +
+              " (TMPDIR): " + std::strerror(error);
+    return reason_.c_str();
+  }
   kind_ = kind;
   targetPath_ = name;
   return nullptr;

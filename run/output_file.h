@@ -83,6 +83,7 @@ class OutputFile final : public Sink {
   int target_ = -1;  // a target written in place, while it is
   long long size_ = 0;
   long long writeBackFrom_ = 0;  // the first byte not yet handed to the disk
+  std::string reason_;  // of a refusal that names more than the system's
 };
 
 }  // namespace plancopy

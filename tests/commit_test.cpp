@@ -412,4 +412,22 @@ TEST(Commit, ASignalDuringTheCommitLeavesEveryFileInPlace) {
   }
 }
 
+// A destination written in place goes through the temporary folder: when
+// that takes no file, the fault told is the folder's.
+TEST(Commit, ATemporaryFolderThatTakesNoFileIsToldAsSuch) {
+  ScratchDir dir;
+  dir.Write("a.aex", "NOCONN(0.1, 0.1)\n");
+  dir.Write("c.src", "");
+  dir.Write("b.sch", "old\n");
+  ASSERT_EQ(link(dir.File("b.sch").c_str(), dir.File("keep.sch").c_str()), 0);
+  RunOptions options;
+  options.environment = {"TMPDIR=" + dir.File("nowhere")};
+  RunResult run = RunPlancopy(dir, {"a", "b", "c"}, options);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.errors, "plancopy: b.sch: the temporary folder " +
+                            dir.File("nowhere") +
+                            "/ (TMPDIR): No such file or directory\n");
+  EXPECT_EQ(dir.Read("b.sch"), "old\n");
+}
+
 }  // namespace
