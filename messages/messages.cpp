@@ -70,16 +70,17 @@ void Messages::MissingComponent(const char* name) {
 void Messages::AboutFile(const char* fileName, const char* what,
                          const char* reason) {
   HandOnProgress();
-  Check(WritePieces(stream_, {" ", fileName, " ", what, "\n"}));
+  std::string shown = Shown(fileName);
+  Check(WritePieces(stream_, {" ", shown.c_str(), " ", what, "\n"}));
   // Both streams sent to one file show the message before its reason.
   Check(std::fflush(stream_) == 0);
-  WriteReason(reasons_, fileName, reason);
+  WriteReason(reasons_, shown.c_str(), reason);
 }
 
 void Messages::Warning(const char* name, const char* reason) {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
-  WriteReason(reasons_, name, reason);
+  WriteReason(reasons_, Shown(name).c_str(), reason);
 }
 
 bool Messages::Finish() {

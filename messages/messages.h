@@ -44,7 +44,8 @@ class Messages {
   std::size_t MissingComponents() const { return missingComponents_; }
 
   // A file message: the file's name after a blank, then what happened; and
-  // "plancopy: NAME: reason" on the reasons stream.
+  // "plancopy: NAME: reason" on the reasons stream. The name may come from
+  // a drawing: it is Shown, here and in a warning.
   void AboutFile(const char* fileName, const char* what, const char* reason);
 
   // "plancopy: NAME: reason" on the reasons stream alone, for what does not

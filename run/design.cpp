@@ -148,7 +148,7 @@ void DesignWalk::Tell(const std::string& name, const std::string& what,
   // The names come from the drawings.
   std::string reason = what + ", named by a sheet of " +
                        Messages::Shown(drawings_[parent].source);
-  messages_.Warning(Messages::Shown(name).c_str(), reason.c_str());
+  messages_.Warning(name.c_str(), reason.c_str());
 }
 
 std::vector<std::vector<std::size_t>> DesignWalk::SheetsOf() const {

@@ -154,8 +154,7 @@ int Run::Convert(const std::string& source, std::FILE* top,
     if (walk_->unreachable().empty()) {
       messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
     } else {
-      messages_.AboutFile(Messages::Shown(walk_->unreachable()).c_str(),
-                          "impossible a lire",
+      messages_.AboutFile(walk_->unreachable().c_str(), "impossible a lire",
                           std::strerror(walk_->unreachableError()));
     }
     return -1;

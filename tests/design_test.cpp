@@ -425,4 +425,19 @@ TEST(Design, EachRunDrawsItsOwnKeysAndReadsTheLibraryOnce) {
   EXPECT_EQ(keys.size(), 4u);
 }
 
+// A name that comes from a drawing shows its control bytes as "?" on both
+// streams, whatever is told of it.
+TEST(Design, ANameFromADrawingReachesNoTerminalRaw) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+  dir.Write("top.aex", "SHEET(1, 1, 1, 1, 'S', 'x\x1b[2J.sch'\n)\n");
+  dir.Write("x\x1b[2J.aex", "NOCONN(0.1, 0.1)\n");
+  dir.Write("lib.src", "");
+  ASSERT_EQ(mkdir(dir.File("out/x\x1b[2J.sch").c_str(), 0755), 0);
+  RunResult run = RunPlancopy(dir, {"-r", "top", "out/top", "lib"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(Lines(run.output).back(), " out/x?[2J.sch impossible a creer");
+  EXPECT_EQ(run.errors, "plancopy: out/x?[2J.sch: Is a directory\n");
+}
+
 }  // namespace
