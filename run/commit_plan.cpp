@@ -56,7 +56,8 @@ std::vector<std::size_t> BottomUp(
 
 std::vector<CommitStep> PlanCommit(
     const std::vector<PlannedOutput>& outputs,
-    const std::vector<std::vector<std::size_t>>& sheetsOf) {
+    const std::vector<std::vector<std::size_t>>& sheetsOf,
+    const std::vector<std::size_t>& madeFolders) {
   std::vector<std::vector<std::size_t>> byDrawing =
       OutputsByDrawing(outputs, sheetsOf.size());
   std::vector<std::size_t> devices, inPlace, renamed, folders;
@@ -77,6 +78,11 @@ std::vector<CommitStep> PlanCommit(
           }
           break;
       }
+    }
+  }
+  for (std::size_t folder : madeFolders) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
     }
   }
   std::vector<CommitStep> steps;

@@ -45,10 +45,13 @@ struct CommitStep {
 // `sheetsOf` gives (by drawing; drawing 0 is the top, and the drawings
 // with their sheets form no cycle). Files go in place bottom up: each
 // sheet's files before those of the drawing that names it, each library
-// after its drawing, the top's last.
+// after its drawing, the top's last. The folders `madeFolders` numbers (the
+// ones the run made and those above them) are synced after the folders of
+// the new files, so that the new folders last too.
 std::vector<CommitStep> PlanCommit(
     const std::vector<PlannedOutput>& outputs,
-    const std::vector<std::vector<std::size_t>>& sheetsOf);
+    const std::vector<std::vector<std::size_t>>& sheetsOf,
+    const std::vector<std::size_t>& madeFolders = {});
 
 // The drawings bottom up: each after every drawing its sheets name, each
 // once, the top last.

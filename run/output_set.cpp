@@ -131,6 +131,11 @@ bool OutputSet::RefusedAsAnInput() {
 bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
   if (RefusedAsAnInput()) return false;
   std::vector<std::string> folders;
+  auto numberOf = [&folders](const std::string& folder) {
+    auto known = std::find(folders.begin(), folders.end(), folder);
+    if (known == folders.end()) known = folders.insert(folders.end(), folder);
+    return static_cast<std::size_t>(known - folders.begin());
+  };
   std::vector<PlannedOutput> planned;
   std::vector<OutputFile*> files;
   for (const Output& output : outputs_) {
@@ -138,21 +143,24 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
     // temporary one.
     std::size_t folder = 0;
     if (output.file->kind() == OutputKind::New) {
-      auto known =
-          std::find(folders.begin(), folders.end(), output.file->folder());
-      if (known == folders.end()) {
-        known = folders.insert(folders.end(), output.file->folder());
-      }
-      folder = static_cast<std::size_t>(known - folders.begin());
+      folder = numberOf(output.file->folder());
     }
     planned.push_back(
         {output.file->kind(), output.drawing, output.library, folder});
     files.push_back(output.file.get());
   }
+  // The folders made, the last first, and each one's own folder.
+  std::vector<std::size_t> made;
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend();
+       ++folder) {
+    made.push_back(numberOf(*folder + "/"));
+    made.push_back(numberOf(FolderOf(*folder)));
+  }
   std::vector<std::vector<std::size_t>> sheets = sheetsOf;
   if (sheets.empty()) sheets.resize(1);
   CommitFailure failure;
-  bool done = CarryOut(PlanCommit(planned, sheets), files, folders, &failure);
+  bool done =
+      CarryOut(PlanCommit(planned, sheets, made), files, folders, &failure);
   // What was put in place stays, and so do its folders: only empty ones
   // are removed.
   committed_ = done;

@@ -73,6 +73,15 @@ TEST(CommitPlan, EachKindOfOutputHasItsPlaceInTheOrder) {
   }
 }
 
+// The folders a run made, and those above them, last: a new file's folder
+// lasts only when the folders it hangs from do.
+TEST(CommitPlan, TheFoldersMadeAreSyncedAfterTheNewFilesFolders) {
+  std::vector<PlannedOutput> outputs = {{N, 0, false, 0}, {N, 1, false, 1}};
+  EXPECT_EQ(Spelled(PlanCommit(outputs, {{1}, {}}, {1, 2, 2, 0})),
+            "lock folders, sync 1, sync 0, rename 1, rename 0, folder 1, "
+            "folder 0, folder 2, unlock");
+}
+
 // A chain of sheets as deep as a design may hold, bottom up.
 TEST(CommitPlan, ADeepChainGoesBottomUpWithoutRecursion) {
   constexpr std::size_t kDepth = 200000;

@@ -430,4 +430,30 @@ TEST(Commit, ATemporaryFolderThatTakesNoFileIsToldAsSuch) {
   EXPECT_EQ(dir.Read("b.sch"), "old\n");
 }
 
+// Every folder that got a file is synced, and so is every folder the run
+// made and the folder above it: out/a, made between out and out/a/b, too.
+TEST(Commit, EveryFolderMadeIsSyncedAndTheFolderAboveIt) {
+  ScratchDir dir;
+  for (const char* folder : {"tree", "tree/a", "tree/a/b", "out"}) {
+    ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  dir.Write("tree/top.aex", "SHEET(1, 1, 1, 1, 'S', 'a/b/x.sch'\n)\n");
+  dir.Write("tree/a/b/x.aex", "NOCONN(0.1, 0.1)\n");
+  dir.Write("lib.src", "");
+  RunResult run = RunPlancopy(
+      dir, {"-r", "tree/top", "out/top", "lib"},
+      WithFaults({"PLANCOPY_TEST_FOLDER_SYNCS=" + dir.File("syncs")}));
+  if (!dir.Exists("syncs")) GTEST_SKIP() << "the preload library did not load";
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string syncs = dir.Read("syncs");
+  std::vector<std::string> ends;
+  for (std::size_t start = 0; start < syncs.size();) {
+    std::size_t end = syncs.find('\n', start);
+    std::string folder = syncs.substr(start, end - start);
+    ends.push_back(folder.substr(folder.rfind("/out")));
+    start = end + 1;
+  }
+  EXPECT_EQ(ends, Names({"/out/a/b", "/out", "/out/a"}));
+}
+
 }  // namespace
