@@ -10,13 +10,9 @@ namespace plancopy {
 
 namespace {
 
-// Two names of one file, as a design tells its destinations apart: the same
-// name, or two names of one existing file.
-bool IsSameDestination(const std::string& one, const std::string& other) {
-  if (one == other) return true;
-  struct stat first, second;
-  return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
-         IsSameFile(first, second);
+template <typename Key>
+void Count(std::map<Key, int>& counts, const Key& key, int step) {
+  if ((counts[key] += step) == 0) counts.erase(key);
 }
 
 }  // namespace
@@ -45,7 +41,7 @@ void DesignWalk::Record(std::size_t drawing, const std::string& sheetText) {
 bool DesignWalk::Next(std::size_t* drawing) {
   if (!started_) {
     started_ = true;
-    path_.push_back({0, 0});
+    Descend(0);
     *drawing = 0;
     return true;
   }
@@ -53,7 +49,7 @@ bool DesignWalk::Next(std::size_t* drawing) {
     Step& step = path_.back();
     std::vector<SheetRecord>& records = drawings_[step.drawing].records;
     if (step.record == records.size()) {
-      path_.pop_back();
+      Ascend();
       continue;
     }
     std::size_t parent = step.drawing;
@@ -63,7 +59,7 @@ bool DesignWalk::Next(std::size_t* drawing) {
     std::size_t sheet = Decide(parent, text);
     drawings_[parent].records[record].drawing = sheet;
     if (sheet != kNone && sheet == size) {
-      path_.push_back({sheet, 0});
+      Descend(sheet);
       *drawing = sheet;
       return true;
     }
@@ -71,9 +67,16 @@ bool DesignWalk::Next(std::size_t* drawing) {
   return false;
 }
 
+// A destination is told apart by its name and, where it exists, by its
+// file: nothing the run writes exists before the commit.
 std::size_t DesignWalk::List(DesignDrawing drawing) {
   std::size_t number = drawings_.size();
   byFile_[{drawing.status.st_dev, drawing.status.st_ino}] = number;
+  struct stat destination;
+  bool exists = stat(drawing.destination.c_str(), &destination) == 0;
+  destinationExists_.push_back(exists);
+  destinationFile_.push_back(
+      exists ? FileKey{destination.st_dev, destination.st_ino} : FileKey{});
   statuses_.push_back(drawing.status);
   drawings_.push_back(std::move(drawing));
   return number;
@@ -122,20 +125,38 @@ std::size_t DesignWalk::Decide(std::size_t parent,
   return List(std::move(sheet));
 }
 
-bool DesignWalk::IsDrawingAbove(const struct stat& status) const {
-  for (const Step& step : path_) {
-    if (IsSameFile(drawings_[step.drawing].status, status)) return true;
+void DesignWalk::Descend(std::size_t drawing) {
+  path_.push_back({drawing, 0});
+  const DesignDrawing& listed = drawings_[drawing];
+  Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino}, 1);
+  Count(destinationNamesAbove_, listed.destination, 1);
+  if (destinationExists_[drawing]) {
+    Count(destinationFilesAbove_, destinationFile_[drawing], 1);
   }
-  return false;
 }
 
-bool DesignWalk::IsDestinationAbove(const std::string& destination) const {
-  for (const Step& step : path_) {
-    if (IsSameDestination(drawings_[step.drawing].destination, destination)) {
-      return true;
-    }
+void DesignWalk::Ascend() {
+  std::size_t drawing = path_.back().drawing;
+  path_.pop_back();
+  const DesignDrawing& listed = drawings_[drawing];
+  Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino},
+        -1);
+  Count(destinationNamesAbove_, listed.destination, -1);
+  if (destinationExists_[drawing]) {
+    Count(destinationFilesAbove_, destinationFile_[drawing], -1);
   }
-  return false;
+}
+
+bool DesignWalk::IsDrawingAbove(const struct stat& status) const {
+  return drawingsAbove_.count({status.st_dev, status.st_ino}) > 0;
+}
+
+// The same name, or another name of an existing destination above.
+bool DesignWalk::IsDestinationAbove(const std::string& destination) const {
+  if (destinationNamesAbove_.count(destination) > 0) return true;
+  struct stat status;
+  return stat(destination.c_str(), &status) == 0 &&
+         destinationFilesAbove_.count({status.st_dev, status.st_ino}) > 0;
 }
 
 std::size_t DesignWalk::Listed(const struct stat& status) const {

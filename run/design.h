@@ -82,6 +82,8 @@ class DesignWalk {
 
   std::size_t Decide(std::size_t parent, const std::string& sheetText);
   std::size_t List(DesignDrawing drawing);
+  void Descend(std::size_t drawing);
+  void Ascend();
   bool IsDrawingAbove(const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
   std::size_t Listed(const struct stat& status) const;
@@ -94,7 +96,16 @@ class DesignWalk {
   std::vector<DesignDrawing> drawings_;
   std::vector<struct stat> statuses_;
   std::map<std::pair<dev_t, ino_t>, std::size_t> byFile_;
+  using FileKey = std::pair<dev_t, ino_t>;
   std::vector<Step> path_;  // the top, down to the drawing being decided
+  // What the drawings on the path are, by file, and their destinations, by
+  // name and, where one exists, by file: looked up, not searched, so that
+  // a deep chain costs no more for each level.
+  std::map<FileKey, int> drawingsAbove_;
+  std::map<std::string, int> destinationNamesAbove_;
+  std::map<FileKey, int> destinationFilesAbove_;
+  std::vector<bool> destinationExists_;  // by drawing, when it was found
+  std::vector<FileKey> destinationFile_;
   bool started_ = false;
   bool refused_ = false;
   std::string unreachable_;
