@@ -1,6 +1,7 @@
 #include "run/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -170,6 +171,30 @@ int Closed(int descriptor) {
   return close(descriptor) == 0 || errno == EINTR ? 0 : LastError();
 }
 
+// The run's standard output or error, when `name` leads to it through its
+// links (/dev/stdout, /dev/fd/2, /proc/self/fd/1...): its descriptor, or -1.
+// Followed one link at a time, since the last link of such a chain names
+// the file the descriptor is open on, which a rename would replace.
+int StandardDescriptorOf(const std::string& name) {
+  static const char* const kNames[][3] = {
+      {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"},
+      {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}};
+  std::string current = name;
+  for (int links = 0; links <= 40; ++links) {
+    for (int descriptor = 1; descriptor <= 2; ++descriptor) {
+      for (const char* standard : kNames[descriptor - 1]) {
+        if (current == standard) return descriptor;
+      }
+    }
+    char target[PATH_MAX];
+    ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+    if (length <= 0) return -1;
+    std::string link(target, static_cast<std::size_t>(length));
+    current = link[0] == '/' ? link : FolderOf(current) + link;
+  }
+  return -1;
+}
+
 }  // namespace
 
 const char* OutputFile::Create(const std::string& name,
@@ -179,6 +204,10 @@ const char* OutputFile::Create(const std::string& name,
   // at an input by then.
   const char* input = SameFileAsAnInput(name, inputs);
   if (input != nullptr) return input;
+  // Written through the descriptor as it is open, appending where it
+  // appends: never renamed over the file behind it.
+  standard_ = StandardDescriptorOf(name);
+  if (standard_ >= 0) return CreateCopy(name, OutputKind::Device);
   // What the name ends at may be no file of a folder at all (a link to
   // /dev/stdout, whose target is a pipe's description): it is written in
   // place, as any device.
@@ -384,6 +413,11 @@ int OutputFile::HandOver() {
   if (given_ != nullptr) {
     int error = CloseWritten(given_);
     given_ = nullptr;
+    return error;
+  }
+  if (standard_ >= 0) {
+    int error = CopyTo(standard_, false);
+    Abandon();
     return error;
   }
   int target = open(targetPath_.c_str(),

@@ -73,7 +73,8 @@ class OutputFile final : public Sink {
 
   OutputKind kind_ = OutputKind::New;
   std::FILE* given_ = nullptr;  // a stream the caller gave
-  int descriptor_ = -1;         // of the new file, until it is set aside
+  int standard_ = -1;    // the standard descriptor a device output goes to
+  int descriptor_ = -1;  // of the new file, until it is set aside
   bool setAside_ = false;
   std::string temporaryPath_;  // its name, once it has one
   int record_ = -1;            // of that name, for the signal handler

@@ -133,7 +133,10 @@ int OpenCapture(const std::string& name) {
 int OpenOutput(const std::string& captureName, int closedPipe,
                const RunOptions& options) {
   if (closedPipe >= 0) return closedPipe;
-  if (options.outputFile != nullptr) return open(options.outputFile, O_WRONLY);
+  if (options.outputFile != nullptr) {
+    return open(options.outputFile,
+                O_WRONLY | (options.outputAppends ? O_APPEND : 0));
+  }
   return OpenCapture(captureName);
 }
 

@@ -64,6 +64,7 @@ struct RunResult {
 // SIGPIPE have their default actions.
 struct RunOptions {
   const char* outputFile = nullptr;  // standard output goes there, uncaptured
+  bool outputAppends = false;        // to outputFile, as ">>" opens it
   bool outputToClosedPipe = false;   // a pipe nobody reads, as after "head"
   bool errorsWithOutput = false;     // as "2>&1": one capture for both
   long fileSizeLimit = -1;           // in bytes, as "ulimit -f" sets it

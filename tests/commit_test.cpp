@@ -456,4 +456,35 @@ TEST(Commit, EveryFolderMadeIsSyncedAndTheFolderAboveIt) {
   EXPECT_EQ(ends, Names({"/out/a/b", "/out", "/out/a"}));
 }
 
+// A destination linked to the run's standard output is written through it
+// as it is open, appending where it appends, and never renamed over the
+// file behind it.
+TEST(Commit, ADestinationLinkedToStandardOutputIsWrittenThroughIt) {
+  for (const char* link : {"/dev/stdout", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(link);
+    ScratchDir dir;
+    dir.Write("a.aex", "NOCONN(0.1, 0.1)\n");
+    dir.Write("c.src", "");
+    dir.Write("log.txt", "an earlier line\n");
+    ASSERT_EQ(symlink(link, dir.File("b.sch").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(dir.File("log.txt").c_str(), &before), 0);
+    std::string log = dir.File("log.txt");
+    RunOptions options;
+    options.outputFile = log.c_str();
+    options.outputAppends = true;
+    RunResult run = RunPlancopy(dir, {"a", "b", "c"}, options);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    struct stat after;
+    ASSERT_EQ(stat(dir.File("log.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::string text = dir.Read("log.txt");
+    EXPECT_EQ(text.rfind("an earlier line\n", 0), 0u) << text;
+    EXPECT_NE(text.find("EESchema Schematic File Version 1"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("**** Plancopy version 1.2 ****"), std::string::npos)
+        << text;
+  }
+}
+
 }  // namespace
