@@ -81,17 +81,22 @@ mode_t NewFileMode() {
 }
 
 // Gives the new file the group and mode of `old`, or the mode of a new
-// file when there is none. The mode comes last, since a change of group may
-// clear its set-id bits.
+// file when there is none, each only where it differs: a file system that
+// keeps no modes (FAT) gives every file the same. The mode comes last,
+// since a change of group may clear its set-id bits. False when a change
+// that is needed is refused; a new destination keeps the mode the file
+// system gives it then.
 bool KeepAttributes(int descriptor, const struct stat* old) {
-  if (old == nullptr) return fchmod(descriptor, NewFileMode()) == 0;
   struct stat now;
   if (fstat(descriptor, &now) != 0) return false;
-  if (now.st_gid != old->st_gid &&
+  if (old != nullptr && now.st_gid != old->st_gid &&
       fchown(descriptor, static_cast<uid_t>(-1), old->st_gid) != 0) {
     return false;
   }
-  return fchmod(descriptor, old->st_mode & 07777) == 0;
+  mode_t wanted = old != nullptr ? old->st_mode & 07777 : NewFileMode();
+  if (fstat(descriptor, &now) != 0) return false;
+  if ((now.st_mode & 07777) == wanted) return true;
+  return fchmod(descriptor, wanted) == 0 || old == nullptr;
 }
 
 // The file system or the kernel cannot make a file without a name.

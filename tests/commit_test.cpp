@@ -487,4 +487,52 @@ TEST(Commit, ADestinationLinkedToStandardOutputIsWrittenThroughIt) {
   }
 }
 
+// Group and mode are changed only where they differ from what the
+// destination must keep, and a new destination keeps the mode the file
+// system gives it: where a file system refuses modes (FAT), a new file
+// still takes the destination's place by its rename.
+TEST(Commit, AModeIsChangedOnlyWhereItDiffers) {
+  const struct {
+    const char* name;
+    int oldMode;   // of the old destination, or -1 for none
+    bool renamed;  // a new file took its place, else it was written in place
+  } cases[] = {
+      {"no old destination", -1, true},
+      {"an old one with the new file's mode", 0600, true},
+      {"an old one whose mode cannot be given", 0644, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    dir.Write("a.aex", "NOCONN(0.1, 0.1)\n");
+    dir.Write("c.src", "");
+    ino_t oldFile = 0;
+    if (test.oldMode >= 0) {
+      dir.Write("b.sch", "old\n");
+      ASSERT_EQ(
+          chmod(dir.File("b.sch").c_str(), static_cast<mode_t>(test.oldMode)),
+          0);
+      struct stat status;
+      ASSERT_EQ(stat(dir.File("b.sch").c_str(), &status), 0);
+      oldFile = status.st_ino;
+    }
+    RunResult run =
+        RunPlancopy(dir, {"a", "b", "c"},
+                    WithFaults({"PLANCOPY_TEST_FAIL=fchmod:1:EPERM",
+                                "PLANCOPY_TEST_CALLS=" + dir.File("calls")}));
+    if (!dir.Exists("calls"))
+      GTEST_SKIP() << "the preload library did not load";
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(dir.Read("b.sch").substr(0, 33),
+              "EESchema Schematic File Version 1");
+    bool renamed = dir.Read("calls").find("rename ") != std::string::npos;
+    EXPECT_EQ(renamed, test.renamed);
+    struct stat status;
+    ASSERT_EQ(stat(dir.File("b.sch").c_str(), &status), 0);
+    if (test.oldMode >= 0) {
+      EXPECT_EQ(status.st_ino == oldFile, !test.renamed);
+    }
+  }
+}
+
 }  // namespace

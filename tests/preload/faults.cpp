@@ -26,7 +26,7 @@
 // for "w" or "a"; mkstemp, mkostemp), write (write, fwrite and its unlocked
 // form), pwrite, fsync, fdatasync, fallocate (and posix_fallocate),
 // ftruncate, linkat (and link), rename (and renameat, renameat2), unlink
-// (and unlinkat), flock, close (close, fclose); each with its 64-bit
+// (and unlinkat), flock, close (close, fclose), fchmod; each with its 64-bit
 // variant. A PATH is the argument as given, or for a descriptor the path
 // the system shows for it; a sync of a folder is an fsync. Writes and
 // closes of the standard descriptors and streams are neither noted nor
@@ -69,12 +69,14 @@ enum Kind {
   kUnlink,
   kFlock,
   kClose,
+  kFchmod,
   kKinds
 };
 
 constexpr const char* kKindNames[kKinds] = {
-    "create",    "write",  "pwrite", "fsync",  "fdatasync", "fallocate",
-    "ftruncate", "linkat", "rename", "unlink", "flock",     "close"};
+    "create",    "write",     "pwrite", "fsync",  "fdatasync",
+    "fallocate", "ftruncate", "linkat", "rename", "unlink",
+    "flock",     "close",     "fchmod"};
 
 struct ErrorName {
   const char* name;
@@ -636,6 +638,12 @@ int posix_fallocate64(int descriptor, off64_t at, off64_t length) {
       Next<decltype(&::posix_fallocate64)>("posix_fallocate64");
   int error = Intercept(kFallocate, Descriptor(descriptor));
   return error != 0 ? error : next(descriptor, at, length);
+}
+
+int fchmod(int descriptor, mode_t mode) {
+  static const auto next = Next<decltype(&::fchmod)>("fchmod");
+  int error = Intercept(kFchmod, Descriptor(descriptor));
+  return error != 0 ? Failed(error) : next(descriptor, mode);
 }
 
 int ftruncate(int descriptor, off_t length) {
