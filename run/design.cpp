@@ -73,10 +73,11 @@ std::size_t DesignWalk::List(DesignDrawing drawing) {
   std::size_t number = drawings_.size();
   byFile_[{drawing.status.st_dev, drawing.status.st_ino}] = number;
   struct stat destination;
-  bool exists = stat(drawing.destination.c_str(), &destination) == 0;
-  destinationExists_.push_back(exists);
-  destinationFile_.push_back(
-      exists ? FileKey{destination.st_dev, destination.st_ino} : FileKey{});
+  destinationFile_.push_back(stat(drawing.destination.c_str(), &destination) ==
+                                     0
+                                 ? std::optional<FileKey>(FileKey{
+                                       destination.st_dev, destination.st_ino})
+                                 : std::nullopt);
   statuses_.push_back(drawing.status);
   drawings_.push_back(std::move(drawing));
   return number;
@@ -127,23 +128,22 @@ std::size_t DesignWalk::Decide(std::size_t parent,
 
 void DesignWalk::Descend(std::size_t drawing) {
   path_.push_back({drawing, 0});
-  const DesignDrawing& listed = drawings_[drawing];
-  Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino}, 1);
-  Count(destinationNamesAbove_, listed.destination, 1);
-  if (destinationExists_[drawing]) {
-    Count(destinationFilesAbove_, destinationFile_[drawing], 1);
-  }
+  CountAbove(drawing, 1);
 }
 
 void DesignWalk::Ascend() {
-  std::size_t drawing = path_.back().drawing;
+  CountAbove(path_.back().drawing, -1);
   path_.pop_back();
+}
+
+// Counts `drawing` onto the path (`step` 1) or off it (-1).
+void DesignWalk::CountAbove(std::size_t drawing, int step) {
   const DesignDrawing& listed = drawings_[drawing];
   Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino},
-        -1);
-  Count(destinationNamesAbove_, listed.destination, -1);
-  if (destinationExists_[drawing]) {
-    Count(destinationFilesAbove_, destinationFile_[drawing], -1);
+        step);
+  Count(destinationNamesAbove_, listed.destination, step);
+  if (destinationFile_[drawing]) {
+    Count(destinationFilesAbove_, *destinationFile_[drawing], step);
   }
 }
 

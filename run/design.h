@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,7 @@ class DesignWalk {
   std::size_t List(DesignDrawing drawing);
   void Descend(std::size_t drawing);
   void Ascend();
+  void CountAbove(std::size_t drawing, int step);
   bool IsDrawingAbove(const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
   std::size_t Listed(const struct stat& status) const;
@@ -104,8 +106,8 @@ class DesignWalk {
   std::map<FileKey, int> drawingsAbove_;
   std::map<std::string, int> destinationNamesAbove_;
   std::map<FileKey, int> destinationFilesAbove_;
-  std::vector<bool> destinationExists_;  // by drawing, when it was found
-  std::vector<FileKey> destinationFile_;
+  // By drawing: its destination's file, when it existed as it was found.
+  std::vector<std::optional<FileKey>> destinationFile_;
   bool started_ = false;
   bool refused_ = false;
   std::string unreachable_;

@@ -71,9 +71,6 @@ class OutputSet {
   // Removes every new file not yet in place.
   void Abandon();
 
-  // The name of an output, as it is told.
-  std::string NameOf(const OutputFile* output) const;
-
  private:
   struct Output {
     std::unique_ptr<OutputFile> file;
@@ -82,6 +79,8 @@ class OutputSet {
     bool library;
   };
 
+  // The name of an output, as it is told.
+  std::string NameOf(const OutputFile* output) const;
   void TellFailure(const std::string& name, int error);
   bool RefusedAsAnInput();
 
