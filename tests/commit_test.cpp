@@ -148,6 +148,18 @@ RunResult ConvertEveryKind(const ScratchDir& dir,
                      WithFaults(settings));
 }
 
+// The design with every kind of output in `dir`, converted with the call
+// `fail` (PLANCOPY_TEST_FAIL) failing, the calls noted in `dir`/calls, the
+// new files made with their names when `named`.
+RunResult FailEveryKind(const ScratchDir& dir, const char* fail, bool named) {
+  WriteEveryKind(dir);
+  std::vector<std::string> settings = {
+      std::string("PLANCOPY_TEST_FAIL=") + fail,
+      "PLANCOPY_TEST_CALLS=" + dir.File("calls")};
+  if (named) settings.push_back("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
+  return ConvertEveryKind(dir, settings);
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
          text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -261,12 +273,7 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
       if (named && std::string(test.fail).find("linkat") == 0) continue;
       SCOPED_TRACE(std::string(test.name) + (named ? ", named files" : ""));
       ScratchDir dir;
-      WriteEveryKind(dir);
-      std::vector<std::string> settings = {
-          std::string("PLANCOPY_TEST_FAIL=") + test.fail,
-          "PLANCOPY_TEST_CALLS=" + dir.File("calls")};
-      if (named) settings.push_back("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
-      RunResult run = ConvertEveryKind(dir, settings);
+      RunResult run = FailEveryKind(dir, test.fail, named);
       if (!dir.Exists("calls")) {
         GTEST_SKIP() << "the preload library did not load";
       }
@@ -308,12 +315,7 @@ TEST(Commit, AFailedPageLineLeavesTheWholeDesignOld) {
     for (const auto& test : cases) {
       SCOPED_TRACE(std::string(test.fail) + (named ? ", named files" : ""));
       ScratchDir dir;
-      WriteEveryKind(dir);
-      std::vector<std::string> settings = {
-          std::string("PLANCOPY_TEST_FAIL=") + test.fail,
-          "PLANCOPY_TEST_CALLS=" + dir.File("calls")};
-      if (named) settings.push_back("PLANCOPY_TEST_NO_UNNAMED_FILES=1");
-      RunResult run = ConvertEveryKind(dir, settings);
+      RunResult run = FailEveryKind(dir, test.fail, named);
       if (!dir.Exists("calls")) {
         GTEST_SKIP() << "the preload library did not load";
       }

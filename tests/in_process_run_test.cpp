@@ -76,13 +76,11 @@ struct Outcome {
   std::string destination;
 };
 
-Outcome Convert(FailingReader& source, FailingReader& library,
-                bool refuseWrites = false,
-                const RunSettings& settings = RunSettings()) {
-  char* written = nullptr;
-  std::size_t size = 0;
-  std::FILE* destination =
-      refuseWrites ? OpenRefusingWriter() : open_memstream(&written, &size);
+// Converts into `destination`, which the run closes; the outcome's
+// destination is left for the caller.
+Outcome ConvertInto(std::FILE* destination, FailingReader& source,
+                    FailingReader& library,
+                    const RunSettings& settings = RunSettings()) {
   char* printed = nullptr;
   std::size_t printedSize = 0;
   std::FILE* messages = open_memstream(&printed, &printedSize);
@@ -96,6 +94,17 @@ Outcome Convert(FailingReader& source, FailingReader& library,
   std::fclose(messages);
   Outcome outcome{status, std::string(printed, printedSize), ""};
   std::free(printed);
+  return outcome;
+}
+
+Outcome Convert(FailingReader& source, FailingReader& library,
+                bool refuseWrites = false,
+                const RunSettings& settings = RunSettings()) {
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* destination =
+      refuseWrites ? OpenRefusingWriter() : open_memstream(&written, &size);
+  Outcome outcome = ConvertInto(destination, source, library, settings);
   if (written != nullptr) outcome.destination.assign(written, size);
   std::free(written);
   return outcome;
@@ -161,21 +170,9 @@ TEST(StreamFailure, ADestinationWhoseCloseFailsFailsTheRun) {
   std::FILE* destination = fopencookie(nullptr, "w", functions);
   ASSERT_NE(destination, nullptr);
   FailingReader source{kDrawing, 1 << 20}, library{kLibrary, 1 << 20};
-  char* printed = nullptr;
-  std::size_t printedSize = 0;
-  std::FILE* messages = open_memstream(&printed, &printedSize);
-  OpenFiles files{OpenFailingReader(source),
-                  OpenFailingReader(library),
-                  destination,
-                  "a.aex",
-                  "c.src",
-                  "b.sch"};
-  int status = ConvertOpenFiles(files, messages);
-  std::fclose(messages);
-  std::string output(printed, printedSize);
-  std::free(printed);
-  EXPECT_EQ(status, -1);
-  EXPECT_EQ(output, "NPJ b.sch impossible a ecrire\n");
+  Outcome outcome = ConvertInto(destination, source, library);
+  EXPECT_EQ(outcome.status, -1);
+  EXPECT_EQ(outcome.output, "NPJ b.sch impossible a ecrire\n");
 }
 
 constexpr std::size_t kNeverFails = std::size_t(1) << 30;
@@ -306,15 +303,7 @@ std::string ConvertIntoFile(int flags) {
   // Where the first write of the new descriptor goes.
   if (std::fseek(destination, 0, SEEK_END) != 0) return "no seek";
   FailingReader source{kA3Drawing, kNeverFails}, library{"", kNeverFails};
-  OpenFiles files{OpenFailingReader(source),
-                  OpenFailingReader(library),
-                  destination,
-                  "a.aex",
-                  "c.src",
-                  "b.sch"};
-  std::FILE* messages = std::tmpfile();
-  int status = ConvertOpenFiles(files, messages, Modern());
-  std::fclose(messages);
+  int status = ConvertInto(destination, source, library, Modern()).status;
   std::string contents = Contents(descriptor);
   std::fclose(file);
   return status == 0 ? contents : "failed";
