@@ -71,7 +71,7 @@ bool DesignWalk::Next(std::size_t* drawing) {
 // file: nothing the run writes exists before the commit.
 std::size_t DesignWalk::List(DesignDrawing drawing) {
   std::size_t number = drawings_.size();
-  byFile_[{drawing.status.st_dev, drawing.status.st_ino}] = number;
+  byDestination_[drawing.destination] = number;
   struct stat destination;
   destinationFile_.push_back(stat(drawing.destination.c_str(), &destination) ==
                                      0
@@ -117,7 +117,7 @@ std::size_t DesignWalk::Decide(std::size_t parent,
          "is the destination of a drawing above it: not converted", parent);
     return kNone;
   }
-  std::size_t listed = Listed(sheet.status);
+  std::size_t listed = Listed(sheet.destination);
   if (listed != kNone) return listed;
   if (!check_(sheet)) {
     refused_ = true;
@@ -159,9 +159,11 @@ bool DesignWalk::IsDestinationAbove(const std::string& destination) const {
          destinationFilesAbove_.count({status.st_dev, status.st_ino}) > 0;
 }
 
-std::size_t DesignWalk::Listed(const struct stat& status) const {
-  auto found = byFile_.find({status.st_dev, status.st_ino});
-  return found == byFile_.end() ? kNone : found->second;
+// Sheets are told apart by the file they write: two names of one drawing
+// each get theirs.
+std::size_t DesignWalk::Listed(const std::string& destination) const {
+  auto found = byDestination_.find(destination);
+  return found == byDestination_.end() ? kNone : found->second;
 }
 
 void DesignWalk::Tell(const std::string& name, const std::string& what,

@@ -36,11 +36,11 @@ struct DesignDrawing {
 using DestinationCheck = std::function<bool(const DesignDrawing& drawing)>;
 
 // The drawings depth first, in the order of their sheet records, each
-// converted once, before the sheets it names, however many sheets name
-// it. A sheet that lies outside the design's folders, that names a drawing
-// the walk is below (a cycle) or the destination of one, or whose drawing
-// does not exist, is told as a warning and converted no further; one whose
-// drawing exists but cannot be reached ends the walk.
+// destination converted once, before the sheets it names, however many
+// sheets name it. A sheet that lies outside the design's folders, that names a
+// drawing the walk is below (a cycle) or the destination of one, or whose
+// drawing does not exist, is told as a warning and converted no further; one
+// whose drawing exists but cannot be reached ends the walk.
 class DesignWalk {
  public:
   static constexpr std::size_t kNone = ~static_cast<std::size_t>(0);
@@ -88,7 +88,7 @@ class DesignWalk {
   void CountAbove(std::size_t drawing, int step);
   bool IsDrawingAbove(const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
-  std::size_t Listed(const struct stat& status) const;
+  std::size_t Listed(const std::string& destination) const;
   void Tell(const std::string& name, const std::string& what,
             std::size_t parent) const;
 
@@ -97,7 +97,7 @@ class DesignWalk {
   DestinationCheck check_;
   std::vector<DesignDrawing> drawings_;
   std::vector<struct stat> statuses_;
-  std::map<std::pair<dev_t, ino_t>, std::size_t> byFile_;
+  std::map<std::string, std::size_t> byDestination_;
   using FileKey = std::pair<dev_t, ino_t>;
   std::vector<Step> path_;  // the top, down to the drawing being decided
   // What the drawings on the path are, by file, and their destinations, by

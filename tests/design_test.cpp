@@ -376,6 +376,35 @@ TEST(Design, EverySpellingOfASheetTakesItsLibraryFromTheRun) {
   }
 }
 
+// A sheet is the file it writes: two names that reach one drawing, through
+// a link of either kind, each get their file, the same one.
+TEST(Design, TwoNamesOfOneDrawingWriteTwoFiles) {
+  for (bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+    dir.Write("top.aex",
+              "SHEET(1, 1, 1, 1, 'a', 'A.SCH'\n)\n"
+              "SHEET(1, 2, 1, 1, 'b', 'B.SCH'\n)\n");
+    dir.Write("A.AEX", "POWER(0.5, 0.25, 'VCC')\n");
+    int linked =
+        symbolic ? symlink("A.AEX", dir.File("B.AEX").c_str())
+                 : link(dir.File("A.AEX").c_str(), dir.File("B.AEX").c_str());
+    ASSERT_EQ(linked, 0);
+    dir.Write("lib.src", "");
+    RunResult run = RunPlancopy(dir, {"-m", "-r", "top", "out/top", "lib"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ScratchDir::ListOf(dir.File("out")),
+              Names({"A-cache.lib", "A.sch", "B-cache.lib", "B.sch",
+                     "top-cache.lib", "top.sch"}));
+    EXPECT_EQ(dir.Read("out/B.sch"), dir.Read("out/A.sch"));
+    EXPECT_EQ(dir.Read("out/B-cache.lib"), dir.Read("out/A-cache.lib"));
+    EXPECT_NE(run.errors.find("3 drawings converted, 0 sheets"),
+              std::string::npos)
+        << run.errors;
+  }
+}
+
 // Each finished file is closed before the next drawing is converted.
 TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
   ScratchDir dir;
