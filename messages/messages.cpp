@@ -83,6 +83,12 @@ void Messages::Warning(const char* name, const char* reason) {
   WriteReason(reasons_, Shown(name).c_str(), reason);
 }
 
+void Messages::Notice(const std::string& text) {
+  HandOnProgress();
+  Check(std::fflush(stream_) == 0);
+  WritePieces(reasons_, {"plancopy: ", text.c_str(), "\n"});
+}
+
 bool Messages::Finish() {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);

@@ -52,6 +52,10 @@ class Messages {
   // fail the run.
   void Warning(const char* name, const char* reason);
 
+  // "plancopy: TEXT" on the reasons stream: what the user should know of a
+  // run that goes on.
+  void Notice(const std::string& text);
+
   // Counts the messages as lost for `error` from the start, as when
   // standard output was closed.
   void KeepFailure(int error) {

@@ -12,6 +12,7 @@
 
 #include "messages/messages.h"
 #include "run/run.h"
+#include "run/spellings.h"
 #include "run/standard_descriptors.h"
 
 namespace plancopy {
@@ -60,14 +61,29 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
 // that one; when neither exists but `base` itself names a file with the
 // extension (a name completed by the shell), that file. Otherwise the
 // messages name the lower-case file.
-std::string InputName(const char* base, const char* extension,
-                      const char* capitals) {
-  std::string name = std::string(base) + extension;
-  std::string alternative = std::string(base) + capitals;
-  if (Exists(name)) return name;
-  if (IsReadableFile(alternative)) return alternative;
-  if (EndsWithNoCase(base, extension) && IsReadableFile(base)) return base;
-  return name;
+// The input `base` names: with `extension`, or `capitals` when only that
+// one is readable, or `base` itself when it ends with the extension; else
+// as its folders spell it without regard to case, told once.
+FoundName InputName(const std::string& base, const char* extension,
+                    const char* capitals, Messages& messages) {
+  std::string name = base + extension;
+  std::string alternative = base + capitals;
+  if (Exists(name)) return AsSpelled(name);
+  int error = errno;
+  if (IsReadableFile(alternative)) return AsSpelled(alternative);
+  if (EndsWithNoCase(base, extension) && IsReadableFile(base))
+    return AsSpelled(base);
+  if (error != ENOENT && error != ENOTDIR) return AsSpelled(name);
+  FoundName found = FindWithoutCase(name);
+  if (found.error == ENOENT && EndsWithNoCase(base, extension)) {
+    FoundName whole = FindWithoutCase(base);
+    if (whole.error != ENOENT) found = whole;
+  }
+  if (found.respelled) {
+    messages.Notice("'" + Messages::Shown(base) + "' read as " +
+                    Messages::Shown(found.name));
+  }
+  return found;
 }
 
 bool IsOption(const std::string& argument, const char* shortForm,
@@ -98,9 +114,9 @@ int Convert(const std::vector<std::string>& baseNames,
             const RunSettings& settings, Messages& messages) {
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
-  names.source = InputName(baseNames[0].c_str(), ".aex", ".AEX");
+  names.source = InputName(baseNames[0], ".aex", ".AEX", messages);
   names.destination = baseNames[1] + ".sch";
-  names.library = InputName(baseNames[2].c_str(), ".src", ".SRC");
+  names.library = InputName(baseNames[2], ".src", ".SRC", messages);
   if (EndsWithNoCase(baseNames[1], ".sch")) {
     std::string written = "writes " + names.destination +
                           ": the destination's name is given without .sch";

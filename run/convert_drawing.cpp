@@ -52,6 +52,14 @@ bool OpenInput(const std::string& name, Messages& messages,
   return false;
 }
 
+bool OpenFound(const FoundName& found, Messages& messages, OpenedInput* input) {
+  if (found.error == 0 || found.error == ENOENT) {
+    return OpenInput(found.name, messages, input);
+  }
+  messages.AboutFile(found.name.c_str(), "non trouve", ReasonOf(found).c_str());
+  return false;
+}
+
 RunLibrary::RunLibrary(std::FILE* stream, const RunSettings& settings)
     : reader_(stream) {
   reader_.ShareFailure(failure_);

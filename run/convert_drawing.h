@@ -13,6 +13,7 @@
 #include "messages/messages.h"
 #include "records/conversion.h"
 #include "run/run.h"
+#include "run/spellings.h"
 #include "text/destination.h"
 #include "text/line_reader.h"
 
@@ -33,6 +34,10 @@ struct OpenedInput {
 
 // Opens an input; false after telling "non trouve" and why.
 bool OpenInput(const std::string& name, Messages& messages, OpenedInput* input);
+// The same for a name that was looked for: one that could not be found for
+// a reason of its own (several matches, a folder that cannot be listed)
+// is told with it.
+bool OpenFound(const FoundName& found, Messages& messages, OpenedInput* input);
 
 // The library of a run, read and indexed once for all its drawings. Its
 // reader stops with the drawings' at the first read of any that fails, so

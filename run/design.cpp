@@ -5,6 +5,7 @@
 
 #include "records/sheet.h"
 #include "run/paths.h"
+#include "run/spellings.h"
 
 namespace plancopy {
 
@@ -92,21 +93,25 @@ std::size_t DesignWalk::Decide(std::size_t parent,
     return kNone;
   }
   DesignDrawing sheet;
-  sheet.source =
-      NormalPath(DrawingOfSheet(FolderOf(drawings_[parent].source), file));
+  FoundName found = DrawingOfSheet(FolderOf(drawings_[parent].source), file);
+  sheet.source = NormalPath(found.name);
   sheet.destination =
       NormalPath(FolderOf(drawings_[parent].destination) + file);
-  if (stat(sheet.source.c_str(), &sheet.status) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) {
-      unreachable_ = sheet.source;
-      unreachableError_ = errno;
-      refused_ = true;
-      return kNone;
-    }
+  if (found.error == 0 && stat(sheet.source.c_str(), &sheet.status) != 0) {
+    found.error = errno;
+  }
+  if (found.error == ENOENT || found.error == ENOTDIR) {
     ++missingDrawings_;
-    Tell(sheet.source, std::strerror(errno), parent);
+    Tell(sheet.source, std::strerror(found.error), parent);
     return kNone;
   }
+  if (found.error != 0) {
+    unreachable_ = sheet.source;
+    unreachableReason_ = ReasonOf(found);
+    refused_ = true;
+    return kNone;
+  }
+  if (found.respelled) TellRespelled(file, sheet.source);
   if (IsDrawingAbove(sheet.status)) {
     Tell(sheet.destination,
          "names a drawing converted above it: not converted again", parent);
@@ -166,6 +171,14 @@ std::size_t DesignWalk::Listed(const std::string& destination) const {
   return found == byDestination_.end() ? kNone : found->second;
 }
 
+// Once for each name: many sheets may name one drawing.
+void DesignWalk::TellRespelled(const std::string& sheetFile,
+                               const std::string& found) {
+  if (!respelled_.insert(found).second) return;
+  messages_.Notice("'" + Messages::Shown(sheetFile) + "' read as " +
+                   Messages::Shown(found));
+}
+
 void DesignWalk::Tell(const std::string& name, const std::string& what,
                       std::size_t parent) const {
   // The names come from the drawings.
@@ -184,17 +197,17 @@ std::vector<std::vector<std::size_t>> DesignWalk::SheetsOf() const {
   return sheets;
 }
 
-std::string DrawingOfSheet(const std::string& sourceFolder,
-                           const std::string& sheetFile) {
+FoundName DrawingOfSheet(const std::string& sourceFolder,
+                         const std::string& sheetFile) {
   std::string base = sourceFolder + sheetFile.substr(0, sheetFile.size() - 4);
   std::string name = base + ".aex";
   std::string capitals = base + ".AEX";
   struct stat status;
-  if (stat(name.c_str(), &status) != 0 &&
-      stat(capitals.c_str(), &status) == 0) {
-    return capitals;
-  }
-  return name;
+  if (stat(name.c_str(), &status) == 0) return AsSpelled(name);
+  int error = errno;
+  if (stat(capitals.c_str(), &status) == 0) return AsSpelled(capitals);
+  if (error != ENOENT && error != ENOTDIR) return AsSpelled(name, error);
+  return FindWithoutCase(name);
 }
 
 bool LiesBelow(const std::string& sheetFile) {

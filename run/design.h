@@ -8,11 +8,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "messages/messages.h"
+#include "run/spellings.h"
 
 namespace plancopy {
 
@@ -67,7 +69,7 @@ class DesignWalk {
   // may not search, a loop of links...), and why: the design cannot be
   // converted whole. Its name is empty when there is none.
   const std::string& unreachable() const { return unreachable_; }
-  int unreachableError() const { return unreachableError_; }
+  const std::string& unreachableReason() const { return unreachableReason_; }
   int missingDrawings() const { return missingDrawings_; }
   // The drawings each drawing's sheets name, in the order of its records.
   std::vector<std::vector<std::size_t>> SheetsOf() const;
@@ -89,6 +91,7 @@ class DesignWalk {
   bool IsDrawingAbove(const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
   std::size_t Listed(const std::string& destination) const;
+  void TellRespelled(const std::string& sheetFile, const std::string& found);
   void Tell(const std::string& name, const std::string& what,
             std::size_t parent) const;
 
@@ -111,15 +114,17 @@ class DesignWalk {
   bool started_ = false;
   bool refused_ = false;
   std::string unreachable_;
-  int unreachableError_ = 0;
+  std::string unreachableReason_;
+  std::set<std::string> respelled_;  // the drawings found so, told once
   int missingDrawings_ = 0;
 };
 
-// The name of a sheet's drawing: `sheetFile` (a destination's name, as a
-// sheet names it, relative to `sourceFolder`) without its ".sch", with
-// ".aex", or ".AEX" when only that one exists.
-std::string DrawingOfSheet(const std::string& sourceFolder,
-                           const std::string& sheetFile);
+// The drawing of a sheet: `sheetFile` (a destination's name, as a sheet
+// names it, relative to `sourceFolder`) without its ".sch", with ".aex", or
+// ".AEX" when only that one exists, or else as its folders spell it
+// without regard to case (see FindWithoutCase).
+FoundName DrawingOfSheet(const std::string& sourceFolder,
+                         const std::string& sheetFile);
 
 // Whether a sheet's file stays below the folder it is named from: neither
 // absolute nor climbing out through "..".

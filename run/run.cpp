@@ -155,7 +155,7 @@ int Run::Convert(const std::string& source, std::FILE* top,
       messages_.AboutFile(refused_.c_str(), "impossible a creer", refusal_);
     } else {
       messages_.AboutFile(walk_->unreachable().c_str(), "impossible a lire",
-                          std::strerror(walk_->unreachableError()));
+                          walk_->unreachableReason().c_str());
     }
     return -1;
   }
@@ -323,8 +323,8 @@ void Run::TellSummary() const {
 int ConvertNamedFiles(const FileNames& names, Messages& messages,
                       const RunSettings& settings) {
   OpenedInput source, library;
-  if (!OpenInput(names.source, messages, &source)) return -1;
-  if (!OpenInput(names.library, messages, &library)) return -1;
+  if (!OpenFound(names.source, messages, &source)) return -1;
+  if (!OpenFound(names.library, messages, &library)) return -1;
   OutputSet outputs(messages, InputFiles{source.status, library.status});
   // The destination's refusal is told first, then its library's, both
   // before anything is opened.
@@ -333,8 +333,8 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   if (outputs.Refuse(names.destination, cacheName)) return -1;
   RunLibrary runLibrary(library.stream, settings);
   Run run(settings, messages, outputs, runLibrary);
-  return run.Convert(names.source, source.stream, names.destination,
-                     names.library, nullptr);
+  return run.Convert(names.source.name, source.stream, names.destination,
+                     names.library.name, nullptr);
 }
 
 }  // namespace

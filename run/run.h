@@ -6,6 +6,7 @@
 
 #include "library/lookup.h"
 #include "messages/messages.h"
+#include "run/spellings.h"
 
 namespace plancopy {
 
@@ -45,9 +46,9 @@ int ConvertOpenFiles(const OpenFiles& files, std::FILE* messages,
 
 // The names of a run's three files, extensions included.
 struct FileNames {
-  std::string source;
+  FoundName source;
   std::string destination;
-  std::string library;
+  FoundName library;
 };
 
 // Opens the three files and converts; with `settings.recursive`, every

@@ -1,0 +1,140 @@
+#include "run/spellings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/last_error.h"
+
+namespace plancopy {
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+bool Exists(const std::string& name) {
+  struct stat status;
+  return stat(name.c_str(), &status) == 0;
+}
+
+bool IsFolder(const std::string& name) {
+  struct stat status;
+  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Keeps the matches in `folder` that are folders, or that are not.
+void KeepKind(const std::string& folder, bool folders,
+              std::vector<std::string>* matches) {
+  std::vector<std::string> kept;
+  for (std::string& match : *matches) {
+    if (IsFolder(folder + match) == folders) kept.push_back(std::move(match));
+  }
+  matches->swap(kept);
+}
+
+// A part the path keeps as it is, since no folder lists it.
+bool IsPlain(const std::string& part) {
+  return part.empty() || part == "." || part == "..";
+}
+
+// Matches the part `part` of the path, which follows `found` (the parts
+// matched so far, each with its slash), in that folder: a folder but for
+// the `last` part, which is a file to read.
+bool MatchPart(const std::string& part, bool last, FoundName* found) {
+  std::string asSpelled = found->name + part;
+  if (IsPlain(part) || Exists(asSpelled)) {
+    found->name = asSpelled;
+    return true;
+  }
+  if (errno != ENOENT) {
+    found->error = LastError();
+    return false;
+  }
+  std::vector<std::string> matches;
+  if (!ListMatches(found->name.empty() ? "." : found->name, part, &matches)) {
+    found->error = LastError();
+    return false;
+  }
+  KeepKind(found->name, !last, &matches);
+  if (matches.size() != 1) {
+    found->error = matches.empty() ? ENOENT : EEXIST;
+    if (matches.size() > 1) {
+      for (const std::string& match : matches) {
+        found->matches.push_back(found->name + match);
+      }
+    }
+    return false;
+  }
+  found->name += matches[0];
+  found->respelled = true;
+  return true;
+}
+
+}  // namespace
+
+FoundName AsSpelled(const std::string& name, int error) {
+  FoundName found;
+  found.name = name;
+  found.error = error;
+  return found;
+}
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool ListMatches(const std::string& folder, const std::string& name,
+                 std::vector<std::string>* matches) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return false;
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (SameWithoutCase(entry->d_name, name)) matches->push_back(entry->d_name);
+  }
+  int error = errno;
+  closedir(listing);
+  errno = error;
+  return error == 0;
+}
+
+FoundName FindWithoutCase(const std::string& name) {
+  if (Exists(name)) return AsSpelled(name);
+  FoundName found;
+  std::size_t start = 0;
+  if (!name.empty() && name[0] == '/') {
+    found.name = "/";
+    start = 1;
+  }
+  while (start <= name.size()) {
+    std::size_t end = name.find('/', start);
+    bool last = end == std::string::npos;
+    if (last) end = name.size();
+    if (!MatchPart(name.substr(start, end - start), last, &found)) {
+      FoundName failed = AsSpelled(name, found.error);
+      failed.matches = std::move(found.matches);
+      return failed;
+    }
+    if (last) break;
+    found.name += '/';
+    start = end + 1;
+  }
+  return found;
+}
+
+std::string ReasonOf(const FoundName& found) {
+  if (found.matches.empty()) return std::strerror(found.error);
+  std::string reason = "matches";
+  for (std::size_t i = 0; i < found.matches.size(); ++i) {
+    reason += i == 0 ? " " : i + 1 == found.matches.size() ? " and " : ", ";
+    reason += found.matches[i];
+  }
+  return reason + " without regard to case: name one of them";
+}
+
+}  // namespace plancopy
