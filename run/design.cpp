@@ -111,7 +111,7 @@ std::size_t DesignWalk::Decide(std::size_t parent,
     refused_ = true;
     return kNone;
   }
-  if (found.respelled) TellRespelled(file, sheet.source);
+  if (found.respelled) TellRespelled(sheetText, sheet.source);
   if (IsDrawingAbove(sheet.status)) {
     Tell(sheet.destination,
          "names a drawing converted above it: not converted again", parent);
@@ -172,10 +172,10 @@ std::size_t DesignWalk::Listed(const std::string& destination) const {
 }
 
 // Once for each name: many sheets may name one drawing.
-void DesignWalk::TellRespelled(const std::string& sheetFile,
+void DesignWalk::TellRespelled(const std::string& sheetText,
                                const std::string& found) {
   if (!respelled_.insert(found).second) return;
-  messages_.Notice("'" + Messages::Shown(sheetFile) + "' read as " +
+  messages_.Notice("'" + Messages::Shown(sheetText) + "' read as " +
                    Messages::Shown(found));
 }
 

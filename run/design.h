@@ -91,7 +91,7 @@ class DesignWalk {
   bool IsDrawingAbove(const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
   std::size_t Listed(const std::string& destination) const;
-  void TellRespelled(const std::string& sheetFile, const std::string& found);
+  void TellRespelled(const std::string& sheetText, const std::string& found);
   void Tell(const std::string& name, const std::string& what,
             std::size_t parent) const;
 

@@ -11,6 +11,7 @@
 #include "run/commit_plan.h"
 #include "run/paths.h"
 #include "run/signals.h"
+#include "run/spellings.h"
 #include "text/last_error.h"
 
 namespace plancopy {
@@ -20,6 +21,9 @@ namespace {
 // The first drawings' files stay open without a name, which not even
 // SIGKILL can leave behind; a large design would run out of descriptors.
 constexpr std::size_t kOutputsHeldOpen = 200;
+
+constexpr const char* kAnotherDrawingsFile =
+    "is also a file of another drawing of the design";
 
 }  // namespace
 
@@ -41,19 +45,41 @@ const char* OutputSet::RefusalOf(const std::string& name,
                                  std::string* refused) {
   *refused = name;
   const char* refusal = plancopy::RefusalOf(name, inputs_, "");
-  if (refusal == nullptr &&
-      !targets_.emplace(TargetIdentity(name), name).second) {
-    refusal = "is also a file of another drawing of the design";
-  }
+  if (refusal == nullptr) refusal = RefusalAsAnotherFile(name);
   if (refusal == nullptr && !library.empty()) {
     *refused = library;
     refusal = plancopy::RefusalOf(library, inputs_, name);
-    if (refusal == nullptr &&
-        !targets_.emplace(TargetIdentity(library), library).second) {
-      refusal = "is also a file of another drawing of the design";
-    }
+    if (refusal == nullptr) refusal = RefusalAsAnotherFile(library);
   }
   return refusal;
+}
+
+// Each output must be a file of its own, and the very file its name
+// spells: where the file system knows no case, another spelling of a name
+// is the same file.
+const char* OutputSet::RefusalAsAnotherFile(const std::string& name) {
+  if (!targets_.emplace(TargetIdentity(name), name).second) {
+    return kAnotherDrawingsFile;
+  }
+  PathPlace target;
+  if (FollowLinks(name, &target) != 0) return nullptr;
+  struct stat status;
+  if (stat(name.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) return nullptr;
+    std::string listed;
+    if (listings_.ListedAsSpelled(target.folder, target.name, &listed)) {
+      return nullptr;
+    }
+    refusalText_ = "would replace " +
+                   (listed.empty() ? std::string("a file of another name")
+                                   : target.folder + listed);
+    return refusalText_.c_str();
+  }
+  std::string folded = TargetIdentity(FolderPath(target.folder)) + " " +
+                       WithoutCase(target.name);
+  auto earlier = foldedTargets_.emplace(folded, target.name);
+  if (earlier.second || earlier.first->second == target.name) return nullptr;
+  return FoldsCase(target.folder) ? kAnotherDrawingsFile : nullptr;
 }
 
 const std::string* OutputSet::DestinationAt(const struct stat& drawing) const {

@@ -14,6 +14,7 @@
 #include "messages/messages.h"
 #include "run/output_file.h"
 #include "run/refusals.h"
+#include "run/spellings.h"
 
 namespace plancopy {
 
@@ -83,12 +84,18 @@ class OutputSet {
   std::string NameOf(const OutputFile* output) const;
   void TellFailure(const std::string& name, int error);
   bool RefusedAsAnInput();
+  const char* RefusalAsAnotherFile(const std::string& name);
 
   Messages& messages_;
   InputFiles inputs_;
   // What the destinations taken end at (see TargetIdentity), and their
   // names.
   std::map<std::string, std::string> targets_;
+  // The same for the new files, their final names without case, and the
+  // names as spelled: a file system that knows no case takes both as one.
+  std::map<std::string, std::string> foldedTargets_;
+  FolderListings listings_;
+  std::string refusalText_;  // a refusal that names a file
   std::vector<Output> outputs_;
   std::vector<std::string> madeFolders_;
   bool committed_ = false;

@@ -13,6 +13,31 @@ namespace plancopy {
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// `name` with each ASCII letter in the other case.
+std::string OtherCase(const std::string& name) {
+  std::string other = name;
+  for (char& c : other) c = c == LowerAscii(c) ? UpperAscii(c) : LowerAscii(c);
+  return other;
+}
+
+const char* ListedFolder(const std::string& folder) {
+  return folder.empty() ? "." : folder.c_str();
+}
+
+// Every name `folder` lists; false, with errno set, when it cannot be
+// listed.
+bool ListFolder(const std::string& folder, std::set<std::string>* names) {
+  DIR* listing = opendir(ListedFolder(folder));
+  if (listing == nullptr) return false;
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) names->insert(entry->d_name);
+  int error = errno;
+  closedir(listing);
+  errno = error;
+  return error == 0;
+}
 
 bool Exists(const std::string& name) {
   struct stat status;
@@ -34,6 +59,18 @@ void KeepKind(const std::string& folder, bool folders,
   matches->swap(kept);
 }
 
+// The names of `folder` that match `name` without regard to case; false,
+// with errno set, when it cannot be listed.
+bool ListMatches(const std::string& folder, const std::string& name,
+                 std::vector<std::string>* matches) {
+  std::set<std::string> names;
+  if (!ListFolder(folder, &names)) return false;
+  for (const std::string& each : names) {
+    if (SameWithoutCase(each, name)) matches->push_back(each);
+  }
+  return true;
+}
+
 // A part the path keeps as it is, since no folder lists it.
 bool IsPlain(const std::string& part) {
   return part.empty() || part == "." || part == "..";
@@ -53,7 +90,7 @@ bool MatchPart(const std::string& part, bool last, FoundName* found) {
     return false;
   }
   std::vector<std::string> matches;
-  if (!ListMatches(found->name.empty() ? "." : found->name, part, &matches)) {
+  if (!ListMatches(found->name, part, &matches)) {
     found->error = LastError();
     return false;
   }
@@ -89,20 +126,6 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool ListMatches(const std::string& folder, const std::string& name,
-                 std::vector<std::string>* matches) {
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return false;
-  errno = 0;
-  while (const dirent* entry = readdir(listing)) {
-    if (SameWithoutCase(entry->d_name, name)) matches->push_back(entry->d_name);
-  }
-  int error = errno;
-  closedir(listing);
-  errno = error;
-  return error == 0;
-}
-
 FoundName FindWithoutCase(const std::string& name) {
   if (Exists(name)) return AsSpelled(name);
   FoundName found;
@@ -125,6 +148,42 @@ FoundName FindWithoutCase(const std::string& name) {
     start = end + 1;
   }
   return found;
+}
+
+std::string WithoutCase(const std::string& name) {
+  std::string lowered = name;
+  for (char& c : lowered) c = LowerAscii(c);
+  return lowered;
+}
+
+bool FoldsCase(const std::string& folder) {
+  std::set<std::string> names;
+  if (!ListFolder(folder, &names)) return false;
+  for (const std::string& name : names) {
+    std::string other = OtherCase(name);
+    if (other == name || names.count(other) > 0) continue;
+    struct stat status;
+    if (stat((folder + other).c_str(), &status) == 0) return true;
+    if (errno == ENOENT) return false;
+  }
+  return false;
+}
+
+bool FolderListings::ListedAsSpelled(const std::string& folder,
+                                     const std::string& name,
+                                     std::string* listed) {
+  auto known = listings_.find(folder);
+  if (known == listings_.end()) {
+    std::set<std::string> names;
+    if (!ListFolder(folder, &names)) return true;
+    known = listings_.emplace(folder, std::move(names)).first;
+  }
+  if (known->second.count(name) > 0) return true;
+  listed->clear();
+  for (const std::string& each : known->second) {
+    if (SameWithoutCase(each, name)) *listed = each;
+  }
+  return false;
 }
 
 std::string ReasonOf(const FoundName& found) {

@@ -2,6 +2,8 @@
 // it was given there, whatever case the sheets that name it use.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,28 @@ bool SameWithoutCase(const std::string& a, const std::string& b);
 // What a FoundName in error says: the error's reason, or the matches.
 std::string ReasonOf(const FoundName& found);
 
-// The names of a folder that match `name` without regard to case, in the
-// order they are listed; false, with errno set, when it cannot be listed.
-bool ListMatches(const std::string& folder, const std::string& name,
-                 std::vector<std::string>* matches);
+// `name` with its ASCII capitals made small: the same for every spelling
+// DOS took as one.
+std::string WithoutCase(const std::string& name);
+
+// Whether the file system of `folder` (with its final "/", empty for the
+// current one) finds a name in any case, as FAT does: a name it lists is
+// looked for in the other case. False when it cannot tell.
+bool FoldsCase(const std::string& folder);
+
+// The names folders list, each folder read once: whether an existing file
+// is listed as it was named, or the file system found it for another
+// spelling (FAT finds TOP.SCH for top.sch).
+class FolderListings {
+ public:
+  // Whether `name` (in `folder`) is listed under that very name; else, in
+  // `listed`, the name it matches without regard to case, empty for none.
+  // True when the folder cannot be listed: nothing tells otherwise.
+  bool ListedAsSpelled(const std::string& folder, const std::string& name,
+                       std::string* listed);
+
+ private:
+  std::map<std::string, std::set<std::string>> listings_;
+};
 
 }  // namespace plancopy
