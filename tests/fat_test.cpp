@@ -356,9 +356,57 @@ TEST(Fat, EachDrawingIsConvertedOnceWhateverItsCaseWithInodesKept) {
   ExpectEachDrawingOnceWhateverItsCase(true);
 }
 
-// Seen: the top converted again below CPU.SCH, UART.AEX twice (5 drawings).
-TEST(Fat, DISABLED_EachDrawingIsConvertedOnceWhateverItsCase) {
+// Mounted as a user would, fusefat gives a file another inode number under
+// each spelling: the names tell.
+TEST(Fat, EachDrawingIsConvertedOnceWhateverItsCase) {
   ExpectEachDrawingOnceWhateverItsCase(false);
+}
+
+// The old tool's own files are never replaced: a DOS folder converted into
+// itself, or two drawings whose files FAT takes as one, are refused before
+// anything is written.
+TEST(Fat, NoFileIsReplacedUnderAnotherSpelling) {
+  FatFolder fat;
+  if (!fat.why().empty()) GTEST_SKIP() << fat.why();
+  {
+    SCOPED_TRACE("a DOS folder into itself");
+    ASSERT_EQ(mkdir(fat.File("dos").c_str(), 0755), 0);
+    fat.Write("dos/TOP.AEX", "SHEET(0.1, 0.1, 0.4, 0.3, 'cpu', 'CPU.SCH'\n)\n");
+    fat.Write("dos/CPU.AEX", "POWER(1, 1, 'GND')\n");
+    fat.Write("dos/TOP.SCH", "the old tool's own\n");
+    fat.Write("dos/CPU.SCH", "the old tool's own\n");
+    fat.Write("dos/PARTS.SRC", kLibrary);
+    Tree before = TreeOf(fat);
+    RunResult run =
+        RunPlancopy(fat, {"-m", "-r", "dos/TOP", "dos/TOP", "dos/PARTS"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output,
+              std::string(kBanner) + " dos/TOP.sch impossible a creer\n");
+    EXPECT_EQ(run.errors, "plancopy: dos/TOP.sch: would replace dos/TOP.SCH\n");
+    EXPECT_EQ(TreeOf(fat), before);
+  }
+  {
+    SCOPED_TRACE("two drawings, one file");
+    ScratchDir sources;  // which keeps case
+    sources.Write("top.aex",
+                  "SHEET(0.1, 0.1, 0.4, 0.3, 'a', 'A.SCH'\n)\n"
+                  "SHEET(1.1, 0.1, 0.4, 0.3, 'a', 'a.sch'\n)\n");
+    sources.Write("A.aex", "POWER(1, 1, 'GND')\n");
+    sources.Write("a.aex", "POWER(1, 1, 'VCC')\n");
+    sources.Write("lib.src", kLibrary);
+    ASSERT_EQ(mkdir(fat.File("out").c_str(), 0755), 0);
+    Tree before = TreeOf(fat);
+    RunResult run = RunPlancopy(
+        fat, {"-r", sources.File("top"), "out/top", sources.File("lib")});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.output.find("\n out/a.sch impossible a creer\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.errors,
+              "plancopy: out/a.sch: is also a file of another drawing of the "
+              "design\n");
+    EXPECT_EQ(TreeOf(fat), before);
+  }
 }
 
 }  // namespace
