@@ -28,6 +28,18 @@
 
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader = plancopy::kDestinationHeader;
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 const char* const kA4PageLine = "$Descr A4        11693       8268\n";
 const char* const kPageFields =
     "encoding utf-8\nSheet 1 1\nTitle \"\"\nDate \"\"\nRev \"\"\nComp \"\"\n"

@@ -77,6 +77,10 @@ void GiveToUnprivilegedUser(const ScratchDir& dir);
 // address space than any small limit leaves.
 bool UnderAddressSanitizer();
 
+// The lines of `text`, without their line ends; a last line without one
+// counts too.
+std::vector<std::string> LinesOf(const std::string& text);
+
 struct RunResult {
   int status = -1;     // as the shell sees it: -1 shows as 255
   std::string output;  // standard output, banner included

@@ -68,16 +68,6 @@ TEST(Modern, SpellsTheSixKeywordLinesAsTodaysEditorReadsThem) {
   }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 // The keyword pairs and the power symbols' hidden references, and the rest
 // of each line that must stay as it was.
 bool IsRespelled(const std::string& classic, const std::string& modern) {
@@ -110,10 +100,11 @@ TEST(Modern, TheBundledExampleDiffersOnlyInTheRespelledLines) {
   EXPECT_EQ(classicRun.status, 0);
   EXPECT_EQ(modernRun.status, 0);
   EXPECT_EQ(modernRun.output, classicRun.output);
-  std::vector<std::string> classic = Lines(dir.Read("classic.sch"));
-  std::vector<std::string> modern = Lines(dir.Read("modern.sch"));
+  std::vector<std::string> classic = LinesOf(dir.Read("classic.sch"));
+  std::vector<std::string> modern = LinesOf(dir.Read("modern.sch"));
   // The page after the four header lines: an A4 one holds the example.
-  std::vector<std::string> page = Lines(std::string(kA4PageLine) + kPageFields);
+  std::vector<std::string> page =
+      LinesOf(std::string(kA4PageLine) + kPageFields);
   ASSERT_GT(modern.size(), 4 + page.size());
   auto pageStart = modern.begin() + 4;
   auto pageEnd = pageStart + static_cast<std::ptrdiff_t>(page.size());

@@ -175,12 +175,7 @@ TEST(Fat, ARunGivesWhatItGivesInAUsualFolder) {
 // `path`.
 Names WritesInPlace(const std::string& log, const std::string& path) {
   Names writes;
-  std::size_t start = 0;
-  while (start < log.size()) {
-    std::size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    std::string line = log.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& line : LinesOf(log)) {
     for (const char* kind : {"write ", "pwrite ", "ftruncate ", "fallocate "}) {
       if (line == kind + path) writes.push_back(line);
     }
