@@ -123,6 +123,7 @@ class Run {
   OutputSet& outputs_;
   RunLibrary& library_;
   std::string libraryName_;
+  std::string nickname_;
   std::unique_ptr<DesignWalk> walk_;
   std::vector<PendingLibrary> libraries_;
   ConversionBuffers buffers_;
@@ -138,6 +139,9 @@ int Run::Convert(const std::string& source, std::FILE* top,
                  const std::string& destination, const std::string& libraryName,
                  OutputFile* given) {
   libraryName_ = libraryName;
+  // Every sheet names its symbols by the top's library, which holds them
+  // all.
+  if (settings_.modern) nickname_ = LibraryNicknameOf(destination);
   std::size_t below = destination.rfind('/') + 1;
   walk_ =
       std::make_unique<DesignWalk>(source, destination, IsDesign(), messages_,
@@ -211,7 +215,7 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
   SheetRecords records(*walk_, number, IsDesign(), library, files.get());
   bool listens = IsDesign() || library != nullptr;
   Outcome outcome =
-      ConvertDrawing({top, library_, *output, messages_, settings_,
+      ConvertDrawing({top, library_, *output, messages_, settings_, nickname_,
                       library != nullptr ? library->own.get() : nullptr,
                       listens ? &records : nullptr, buffers_});
   if (!Succeeded(outcome, given, source, destination)) return false;
