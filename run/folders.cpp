@@ -52,15 +52,20 @@ void Lock(int descriptor) {
 
 }  // namespace
 
-LockedFolders::LockedFolders(const std::vector<std::string>& names) {
+std::vector<std::string> FoldersToLock(
+    const std::vector<std::string>& folders) {
   // Each name once: a design names the same folder for many files.
-  std::vector<std::string> held = names;
+  std::vector<std::string> held = folders;
   std::sort(held.begin(), held.end());
   held.erase(std::unique(held.begin(), held.end()), held.end());
   // A design may name more folders than descriptors are free: the others
   // go without the lock.
   if (held.size() > kMostHeld) held.resize(kMostHeld);
-  std::vector<OpenFolder> opened = OpenEach(held);
+  return held;
+}
+
+LockedFolders::LockedFolders(const std::vector<std::string>& names) {
+  std::vector<OpenFolder> opened = OpenEach(FoldersToLock(names));
   std::sort(opened.begin(), opened.end(), ComesFirst);
   for (std::size_t i = 0; i < opened.size(); ++i) {
     if (i > 0 && IsSameFile(opened[i - 1].status, opened[i].status)) {

@@ -28,6 +28,10 @@ class LockedFolders {
   std::vector<Folder> folders_;
 };
 
+// The names of `folders` a LockedFolders opens, in the order it opens
+// them: each name once, sorted, the first 128.
+std::vector<std::string> FoldersToLock(const std::vector<std::string>& folders);
+
 // Syncs `folder` to disk, so that the renames into it last. Returns 0, or
 // the error number.
 int SyncFolder(const std::string& folder);

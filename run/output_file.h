@@ -47,6 +47,8 @@ class OutputFile final : public Sink {
   // Names the finished new file and closes it, synced, for runs that
   // finish more files than they may hold open.
   int SetAside();
+  // Whether the new file holds a descriptor: neither set aside nor gone.
+  bool HeldOpen() const { return descriptor_ >= 0; }
 
   // The steps of the commit; each returns 0, or the error number. A device
   // is handed the bytes of its copy, a stream the caller gave is flushed

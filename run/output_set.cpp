@@ -1,14 +1,17 @@
 #include "run/output_set.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "run/commit.h"
 #include "run/commit_plan.h"
+#include "run/folders.h"
 #include "run/paths.h"
 #include "run/signals.h"
 #include "run/spellings.h"
@@ -20,7 +23,30 @@ namespace {
 
 // The first drawings' files stay open without a name, which not even
 // SIGKILL can leave behind; a large design would run out of descriptors.
-constexpr std::size_t kOutputsHeldOpen = 200;
+constexpr std::size_t kMostOutputsHeldOpen = 200;
+
+// What a run holds open besides the finished outputs it keeps and the
+// folders it locks: the three standard streams, the drawing and the
+// library, throughout; and two files at a time: the sheet being read and
+// the output being written (or a sheet's library file, then the library
+// written), or at the commit a file written in place and the set-aside
+// copy it is written from (or a folder being synced).
+constexpr std::size_t kReservedDescriptors = 7;
+
+std::size_t OpenFileLimit() {
+  rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > std::numeric_limits<std::size_t>::max()) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// What is left of `limit` once `taken` are: none when they are more.
+std::size_t RoomLeft(std::size_t limit, std::size_t taken) {
+  return limit > taken ? limit - taken : 0;
+}
 
 constexpr const char* kAnotherDrawingsFile =
     "is also a file of another drawing of the design";
@@ -28,7 +54,11 @@ constexpr const char* kAnotherDrawingsFile =
 }  // namespace
 
 OutputSet::OutputSet(Messages& messages, const InputFiles& inputs)
-    : messages_(messages), inputs_(inputs) {}
+    : messages_(messages),
+      inputs_(inputs),
+      openFileLimit_(OpenFileLimit()),
+      mostHeldOpen_(std::min(kMostOutputsHeldOpen,
+                             RoomLeft(openFileLimit_, kReservedDescriptors))) {}
 
 OutputSet::~OutputSet() { Abandon(); }
 
@@ -123,7 +153,7 @@ OutputFile* OutputSet::Give(std::FILE* stream, const std::string& name) {
 }
 
 bool OutputSet::Finished(OutputFile* output) {
-  if (outputs_.size() <= kOutputsHeldOpen) return true;
+  if (outputs_.size() <= mostHeldOpen_) return true;
   int error = output->SetAside();
   if (error == 0) return true;
   std::string name = NameOf(output);
@@ -182,6 +212,7 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
     made.push_back(numberOf(*folder + "/"));
     made.push_back(numberOf(FolderOf(*folder)));
   }
+  if (!MakeRoomToLock(FoldersToLock(folders))) return false;
   std::vector<std::vector<std::size_t>> sheets = sheetsOf;
   if (sheets.empty()) sheets.resize(1);
   CommitFailure failure;
@@ -203,6 +234,40 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
   std::string name = outputs_[failure.output].name;
   TellFailure(name, failure.error);
   return false;
+}
+
+std::size_t OutputSet::OutputsHeldOpen() const {
+  return static_cast<std::size_t>(
+      std::count_if(outputs_.begin(), outputs_.end(),
+                    [](const Output& each) { return each.file->HeldOpen(); }));
+}
+
+// The folders `locked` are open together with the outputs still held, the
+// last ones finished set aside first; a set-aside output takes its place
+// by its name, as the outputs beyond the first do. Not even the folders
+// may fit: the one that would find no descriptor is told, before anything
+// is written.
+bool OutputSet::MakeRoomToLock(const std::vector<std::string>& locked) {
+  std::size_t room = RoomLeft(openFileLimit_, kReservedDescriptors);
+  if (locked.size() > room) {
+    Abandon();
+    messages_.Warning(FolderPath(locked[room]), std::strerror(EMFILE));
+    return false;
+  }
+  room -= locked.size();
+  std::size_t held = OutputsHeldOpen();
+  for (auto output = outputs_.rbegin();
+       held > room && output != outputs_.rend(); ++output) {
+    if (!output->file->HeldOpen()) continue;
+    int error = output->file->SetAside();
+    if (error != 0) {
+      std::string name = output->name;
+      TellFailure(name, error);
+      return false;
+    }
+    --held;
+  }
+  return true;
 }
 
 // The files go before the reason, so that a full disk they share can take

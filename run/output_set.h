@@ -59,14 +59,16 @@ class OutputSet {
   OutputFile* Give(std::FILE* stream, const std::string& name);
 
   // The outputs of a drawing are finished: the first files of a large
-  // design stay open without a name, the others are set aside (named and
-  // closed), to stay within the open-file limit. False, after telling why,
-  // when that failed.
+  // design stay open without a name, as many as the open-file limit leaves
+  // room for, the others are set aside (named and closed). False, after
+  // telling why, when that failed.
   bool Finished(OutputFile* output);
 
   // Puts every output in place in the order PlanCommit gives for the
-  // design's sheets `sheetsOf`. False, after abandoning what is left and
-  // telling why, when any step failed.
+  // design's sheets `sheetsOf`, first setting aside the outputs held open
+  // that the folders to lock leave no descriptor for. False, after
+  // abandoning what is left and telling why, when any step failed or the
+  // folders alone do not fit under the limit.
   bool Commit(const std::vector<std::vector<std::size_t>>& sheetsOf);
 
   // Removes every new file not yet in place.
@@ -82,12 +84,18 @@ class OutputSet {
 
   // The name of an output, as it is told.
   std::string NameOf(const OutputFile* output) const;
+  std::size_t OutputsHeldOpen() const;
+  bool MakeRoomToLock(const std::vector<std::string>& folders);
   void TellFailure(const std::string& name, int error);
   bool RefusedAsAnInput();
   const char* RefusalAsAnotherFile(const std::string& name);
 
   Messages& messages_;
   InputFiles inputs_;
+  // The soft limit on descriptors, read once, and how many finished
+  // outputs may stay open under it.
+  std::size_t openFileLimit_;
+  std::size_t mostHeldOpen_;
   // What the destinations taken end at (see TargetIdentity), and their
   // names.
   std::map<std::string, std::string> targets_;

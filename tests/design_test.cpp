@@ -427,6 +427,121 @@ TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
   EXPECT_NE(library.find("DEF P1999 "), std::string::npos);
 }
 
+// A top drawing naming `sheets` sheets, each beside it (s1.sch...) or in a
+// folder of its own (s1/x.sch...), and an old file at every destination
+// under out/, the symbol libraries' too when `modern`: their names from
+// there.
+Names WriteWideDesign(const ScratchDir& dir, std::size_t sheets,
+                      bool ownFolders, bool modern) {
+  mkdir(dir.File("out").c_str(), 0755);
+  Names drawings = {"top"};
+  std::string top;
+  for (std::size_t i = 1; i <= sheets; ++i) {
+    std::string folder = "s" + std::to_string(i);
+    std::string sheet = ownFolders ? folder + "/x" : folder;
+    if (ownFolders) {
+      mkdir(dir.File(folder).c_str(), 0755);
+      mkdir(dir.File("out/" + folder).c_str(), 0755);
+    }
+    top += "SHEET(0, 0, 1, 1, '" + folder + "', '" + sheet + ".sch'\n)\n";
+    dir.Write(sheet + ".aex", "POWER(0, 0, 'P" + std::to_string(i) + "')\n");
+    drawings.push_back(sheet);
+  }
+  dir.Write("top.aex", top);
+  dir.Write("lib.src", "");
+  Names destinations;
+  for (const std::string& drawing : drawings) {
+    destinations.push_back(drawing + ".sch");
+    if (modern) destinations.push_back(drawing + "-cache.lib");
+  }
+  for (const std::string& name : destinations)
+    dir.Write("out/" + name, "old\n");
+  return destinations;
+}
+
+std::size_t EntriesBelow(const std::string& folder) {
+  std::size_t count = 0;
+  for (const std::string& name : ScratchDir::ListOf(folder)) {
+    std::string path = folder + "/" + name;
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      count += EntriesBelow(path);
+    ++count;
+  }
+  return count;
+}
+
+// The folders a run locked, as the preload library noted them: it needs a
+// free descriptor to note a call, which the run leaves when it locks.
+std::size_t FoldersLocked(const std::string& calls) {
+  Names locked;
+  for (const std::string& line : Lines(calls)) {
+    if (line.rfind("flock ", 0) == 0 && line.find(" LOCK_EX") != line.npos)
+      locked.push_back(line);
+  }
+  std::sort(locked.begin(), locked.end());
+  return static_cast<std::size_t>(std::unique(locked.begin(), locked.end()) -
+                                  locked.begin());
+}
+
+// The outputs held open without a name follow the limit: a design converts
+// within it whatever its size, each folder it writes into locked, as long
+// as the three standard streams, the two inputs, two files at a time and
+// the folders fit; else it fails before any file changes.
+TEST(Design, ConvertsWithinTheOpenFileLimitOrChangesNothing) {
+  const struct {
+    const char* name;
+    std::size_t sheets;
+    bool ownFolders;
+    bool modern;
+    long limit;
+    const char* errors;  // of a run that fails, nullptr for one that does not
+  } cases[] = {
+      {"61 drawings in one folder, under 64", 60, false, false, 64, nullptr},
+      {"61 drawings and their libraries in one folder, under 64", 60, false,
+       true, 64, nullptr},
+      {"31 drawings in folders of their own, under 48: less than 200 held "
+       "files and 31 folders take",
+       30, true, false, 48, nullptr},
+      {"the same with their libraries", 30, true, true, 48, nullptr},
+      {"7 descriptors and one for each of the 31 folders", 30, true, true, 38,
+       nullptr},
+      {"one fewer: the run fails before any file changes", 30, true, true, 37,
+       "plancopy: out/s9/: Too many open files\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ScratchDir dir;
+    Names destinations =
+        WriteWideDesign(dir, test.sheets, test.ownFolders, test.modern);
+    RunOptions options = WithFaults({"PLANCOPY_TEST_CALLS=calls"});
+    options.openFileLimit = test.limit;
+    Names arguments = {"-r", "top", "out/top", "lib"};
+    if (test.modern) arguments.insert(arguments.begin(), "-m");
+    RunResult run = RunPlancopy(dir, arguments, options);
+    bool completes = test.errors == nullptr;
+    EXPECT_EQ(run.status, completes ? 0 : 255);
+    EXPECT_EQ(run.errors,
+              completes
+                  ? "plancopy: design: " + std::to_string(test.sheets + 1) +
+                        " drawings converted, 0 sheets whose drawing is "
+                        "missing, 0 parts the library lacks\n"
+                  : test.errors);
+    Names old;
+    for (const std::string& name : destinations) {
+      if (dir.Read("out/" + name) == "old\n") old.push_back(name);
+    }
+    EXPECT_EQ(old, completes ? Names() : destinations);
+    // No temporary file is left behind.
+    std::size_t folders = test.ownFolders ? test.sheets + 1 : 1;
+    EXPECT_EQ(EntriesBelow(dir.File("out")), destinations.size() + folders - 1);
+    // Where the preload library loads.
+    if (dir.Exists("calls")) {
+      EXPECT_EQ(FoldersLocked(dir.Read("calls")), completes ? folders : 0u);
+    }
+  }
+}
+
 // The library is opened and indexed once for the whole design, under a key
 // of the run's own; a run's symbol libraries share one key of their own.
 TEST(Design, EachRunDrawsItsOwnKeysAndReadsTheLibraryOnce) {
