@@ -1,9 +1,14 @@
 #include "run/library_table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <vector>
 
 #include "run/paths.h"
+#include "text/last_error.h"
 
 namespace plancopy {
 
@@ -133,8 +138,8 @@ TableMerge MergeTable(const std::string* existing, const std::string& nickname,
       continue;
     }
     if (FieldOf(text, list, "uri") != UriOf(libraryFile)) {
-      return LeftAsItIs("names another library \"" + nickname +
-                        "\": left as it is");
+      return LeftAsItIs("its entry \"" + nickname +
+                        "\" names another library: left as it is");
     }
     return Changed(text,
                    text.substr(0, list.start) + entry + text.substr(list.end));
@@ -142,6 +147,25 @@ TableMerge MergeTable(const std::string* existing, const std::string& nickname,
   std::string before = close > 0 && text[close - 1] == '\n' ? "" : "\n";
   return Changed(text, text.substr(0, close) + before + "  " + entry + "\n" +
                            text.substr(close));
+}
+
+int ReadWholeFile(const std::string& name, std::string* text, bool* exists) {
+  text->clear();
+  *exists = false;
+  int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return errno == ENOENT ? 0 : LastError();
+  *exists = true;
+  char buffer[8192];
+  int error = 0;
+  for (;;) {
+    ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) error = LastError();
+    if (count <= 0) break;
+    text->append(buffer, static_cast<std::size_t>(count));
+  }
+  close(descriptor);
+  return error;
 }
 
 }  // namespace plancopy

@@ -31,4 +31,8 @@ struct TableMerge {
 TableMerge MergeTable(const std::string* existing, const std::string& nickname,
                       const std::string& libraryFile);
 
+// Reads the whole file `name` into `text`; `exists` false when there is
+// none. Returns 0, or the error number.
+int ReadWholeFile(const std::string& name, std::string* text, bool* exists);
+
 }  // namespace plancopy

@@ -13,7 +13,9 @@
 #include "run/commit_plan.h"
 #include "run/convert_drawing.h"
 #include "run/design.h"
+#include "run/library_table.h"
 #include "run/output_set.h"
+#include "run/paths.h"
 #include "run/sheet_libraries.h"
 #include "run/signals.h"
 #include "text/destination.h"
@@ -163,7 +165,15 @@ int Run::Convert(const std::string& source, std::FILE* top,
     }
     return -1;
   }
-  if (settings_.modern && given == nullptr && !WriteLibraries()) return -1;
+  if (settings_.modern && given == nullptr) {
+    if (!WriteLibraries()) return -1;
+    // The top's folder tells the editor where the library of the nickname
+    // every drawing names is.
+    if (outputs_.OpenTable(LibraryTableOf(destination), nickname_,
+                           PlaceOf(CacheNameOf(destination)).name) == nullptr) {
+      return -1;
+    }
+  }
   if (!outputs_.Commit(walk_->SheetsOf())) return -1;
   if (IsDesign()) TellSummary();
   return 0;
@@ -335,6 +345,10 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   std::string cacheName =
       settings.modern ? CacheNameOf(names.destination) : std::string();
   if (outputs.Refuse(names.destination, cacheName)) return -1;
+  if (settings.modern &&
+      outputs.RefuseTable(LibraryTableOf(names.destination))) {
+    return -1;
+  }
   RunLibrary runLibrary(library.stream, settings);
   Run run(settings, messages, outputs, runLibrary);
   return run.Convert(names.source.name, source.stream, names.destination,
