@@ -84,8 +84,21 @@ TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
             "is missing, 1 part the library lacks\n");
 }
 
+// `drawing` with the component lines that name their symbol by `from`'s
+// library named by `to`'s.
+std::string Renamed(const std::string& drawing, const std::string& from,
+                    const std::string& to) {
+  std::string renamed;
+  for (const std::string& line : Lines(drawing)) {
+    bool named = line.rfind("L " + from + ":", 0) == 0;
+    renamed += (named ? "L " + to + line.substr(2 + from.size()) : line) + "\n";
+  }
+  return renamed;
+}
+
 // Converted alone, bottom-up, each drawing gives the same files: -r
-// changes what is converted and when, never how.
+// changes what is converted and when, never how, but that every sheet
+// names its symbols by the top's library, which holds them all.
 TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   ScratchDir together, alone;
   WriteDesign(together);
@@ -103,7 +116,9 @@ TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   }
   for (const Names& names : bottomUp) {
     SCOPED_TRACE(names[1]);
-    EXPECT_EQ(together.Read(names[1] + ".sch"), alone.Read(names[1] + ".sch"));
+    std::string nickname = names[1].substr(names[1].rfind('/') + 1);
+    EXPECT_EQ(together.Read(names[1] + ".sch"),
+              Renamed(alone.Read(names[1] + ".sch"), nickname, "top"));
     EXPECT_EQ(together.Read(names[1] + "-cache.lib"),
               alone.Read(names[1] + "-cache.lib"));
   }

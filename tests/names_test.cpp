@@ -143,7 +143,8 @@ DATA_BUS
 }
 
 // Converts `drawing`, which fits on an A4 page, with `library` and --modern
-// in `dir`; returns the destination after its header and page.
+// in `dir`; returns the destination after its header and page and before
+// its last line.
 std::string ConvertModern(const ScratchDir& dir, const std::string& drawing,
                           const std::string& library = "") {
   dir.Write("a.aex", drawing);
@@ -151,9 +152,13 @@ std::string ConvertModern(const ScratchDir& dir, const std::string& drawing,
   RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   std::string written = dir.Read("b.sch");
-  std::string start = std::string(kHeader) + kA4PageLine + kPageFields;
+  std::string start = std::string(kModernHeader) + kA4PageLine + kPageFields;
+  const std::string end = kModernEnd;
   EXPECT_EQ(written.rfind(start, 0), 0u) << written;
-  return written.substr(start.size());
+  if (written.size() < start.size() + end.size()) return "";
+  EXPECT_EQ(written.substr(written.size() - end.size()), end) << written;
+  return written.substr(start.size(),
+                        written.size() - start.size() - end.size());
 }
 
 std::string ConvertModern(const std::string& drawing,
@@ -220,10 +225,10 @@ TEST(SheetFile, TheCacheBesideTheWrittenFileIsMerged) {
 // `symbol`, with the texts of its reference and value fields as written.
 std::string PowerRecord(const std::string& symbol, const std::string& reference,
                         const std::string& value) {
-  return "$Comp\nL " + symbol + " #" + symbol +
+  return "$Comp\nL b:" + symbol + " #" + symbol +
          "?\nU 1 1 00000000\nP 500 250\nF 0 \"" + reference +
-         "\" H 500 250 60 0001\nF 1 \"" + value +
-         "\" H 500 300 60 0000\n  1 500 250\n    1 0 0 -1\n$EndComp\n";
+         "\" H 500 250 60 0001 C CNN\nF 1 \"" + value +
+         "\" H 500 300 60 0000 C CNN\n  1 500 250\n    1 0 0 -1\n$EndComp\n";
 }
 
 // The symbol of a power name with blanks is named with "_" for each: its
@@ -267,7 +272,8 @@ std::vector<std::string> LinesWithQuotes(const std::string& text) {
 
 // Every double-quoted field gets a backslash before each double quote and
 // backslash of its text, however long; the component lines, which are no
-// quoted fields, and free texts keep them as they are.
+// quoted fields, spell them out in the symbol's name and keep them in the
+// reference, and free texts keep them as they are.
 TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
   struct Case {
     const char* name;
@@ -281,12 +287,13 @@ TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
       {"part reference and value",
        "PART(0, 0, '1', 'Q\"1'\nREF(0, 0, 'U\"5')\n"
        "VALUE(0, 0, 'C:\\TMP\\X')\n)\n",
-       {"L Q\"1 U\"5", "F 0 \"U\\\"5\" H 0 100 60 0000",
-        "F 1 \"C:\\\\TMP\\\\X\" H 0 -100 60 0000"}},
+       {"L b:Q{dblquote}1 U\"5", "F 0 \"U\\\"5\" H 0 100 60 0000 C CNN",
+        "F 1 \"C:\\\\TMP\\\\X\" H 0 -100 60 0000 C CNN"}},
       {"power symbol",
        "POWER(0.5, 0.25, 'V\"Q\\')\n",
-       {"L V\"Q\\ #V\"Q\\?", "F 0 \"#V\\\"Q\\\\?\" H 500 250 60 0001",
-        "F 1 \"V\\\"Q\\\\\" H 500 300 60 0000"}},
+       {"L b:V{dblquote}Q{backslash} #V\"Q\\?",
+        "F 0 \"#V\\\"Q\\\\?\" H 500 250 60 0001 C CNN",
+        "F 1 \"V\\\"Q\\\\\" H 500 300 60 0000 C CNN"}},
       {"sheet name, file and pins",
        "SHEET(0.1, 0.1, 0.4, 0.3, 'CPU \"main\"', 'say\"x.SCH'\n"
        "NET(-0.1, 0.2, 'D\"0', 'INPUT')\nNET(0.0, 0.3, 'A\\B', 'OUTPUT')\n)\n",
@@ -295,9 +302,9 @@ TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
       {"fields of 255 characters, twice as long written",
        "PART(0, 0, '1', 'R'\nREF(0, 0, '" + backslashes + "')\nVALUE(0, 0, '" +
            quotes + "')\n)\n",
-       {"L R " + backslashes.substr(0, 255),
-        "F 0 \"" + std::string(510, '\\') + "\" H 0 100 60 0000",
-        "F 1 \"" + escapedQuotes + "\" H 0 -100 60 0000"}},
+       {"L b:R " + backslashes.substr(0, 255),
+        "F 0 \"" + std::string(510, '\\') + "\" H 0 100 60 0000 C CNN",
+        "F 1 \"" + escapedQuotes + "\" H 0 -100 60 0000 C CNN"}},
       {"free text",
        "TEXT(0.5, 0.25, 0, 1, 'say \"x\" \\ y')\n",
        {"say \"x\" \\ y"}},
@@ -308,23 +315,29 @@ TEST(Escapes, QuotesAndBackslashesInQuotedFieldsGetABackslash) {
   }
 }
 
-// A name holding a double quote gets its symbol, its value field escaped.
+// A name holding a double quote gets its symbol, named as the component
+// line names it, its value field escaped; the power pin keeps the name.
 TEST(Escapes, ANameWithADoubleQuoteGetsItsCacheSymbol) {
   ScratchDir dir;
   ConvertModern(dir,
                 "PART(0, 0, '1', 'Q\"1'\nREF(0, 0, 'U5')\n)\n"
                 "POWER(0, 0, 'V\"Q\\')\n",
                 "'Q\"1'\n2 2\n");
-  EXPECT_EQ(LinesWithQuotes(dir.Read("b-cache.lib")),
+  std::string library = dir.Read("b-cache.lib");
+  EXPECT_EQ(LinesStarting(library, "DEF "),
             std::vector<std::string>({
-                "# Q\"1",
-                "DEF Q\"1 U 0 40 Y Y 1 F N",
+                "DEF Q{dblquote}1 U 0 40 Y Y 1 F N",
+                "DEF V{dblquote}Q{backslash} #PWR 0 0 Y Y 1 F P",
+            }));
+  EXPECT_EQ(LinesStarting(library, "# "),
+            std::vector<std::string>(
+                {"# Q{dblquote}1", "# V{dblquote}Q{backslash}"}));
+  EXPECT_EQ(LinesWithQuotes(library),
+            std::vector<std::string>({
                 "F0 \"U\" 0 150 50 H V C CNN",
                 "F1 \"Q\\\"1\" 0 -150 50 H V C CNN",
                 "F2 \"\" 0 0 50 H I C CNN",
                 "F3 \"\" 0 0 50 H I C CNN",
-                "# V\"Q\\",
-                "DEF V\"Q\\ #PWR 0 0 Y Y 1 F P",
                 "F0 \"#PWR\" 0 -150 50 H I C CNN",
                 "F1 \"V\\\"Q\\\\\" 0 150 50 H V C CNN",
                 "F2 \"\" 0 0 50 H I C CNN",
@@ -338,11 +351,11 @@ TEST(Escapes, ANameWithADoubleQuoteGetsItsCacheSymbol) {
 TEST(PowerReference, IsHidden) {
   std::string written = ConvertModern(
       "POWER(0.6, 0.4, 'VCC')\nPART(0, 0, '1', 'R'\nREF(0, 0, 'R1')\n)\n");
-  EXPECT_EQ(
-      LinesStarting(written, "F "),
-      std::vector<std::string>(
-          {"F 0 \"#VCC?\" H 600 400 60 0001", "F 1 \"VCC\" H 600 450 60 0000",
-           "F 0 \"R1\" H 0 100 60 0000", "F 1 \"R\" H 0 -100 60 0000"}));
+  EXPECT_EQ(LinesStarting(written, "F "),
+            std::vector<std::string>({"F 0 \"#VCC?\" H 600 400 60 0001 C CNN",
+                                      "F 1 \"VCC\" H 600 450 60 0000 C CNN",
+                                      "F 0 \"R1\" H 0 100 60 0000 C CNN",
+                                      "F 1 \"R\" H 0 -100 60 0000 C CNN"}));
 }
 
 }  // namespace

@@ -148,7 +148,8 @@ TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
   EXPECT_EQ(library.symbols["A_B"], Box("U", 1, 400, 400));
 }
 
-// The lines the editor reads, byte for byte: a part's box, a power symbol,
+// The lines the editor reads, byte for byte: a part's box in each of its two
+// units, a power symbol,
 // and a definition merged from a sub-sheet's cache, its fields spaced anew
 // and its line ends made plain.
 TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
@@ -175,7 +176,8 @@ TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
             "F2 \"\" 0 0 50 H I C CNN\n"
             "F3 \"\" 0 0 50 H I C CNN\n"
             "DRAW\n"
-            "S -150 50 150 -50 0 1 10 f\n"
+            "S -150 50 150 -50 1 1 10 f\n"
+            "S -150 50 150 -50 2 1 10 f\n"
             "ENDDRAW\n"
             "ENDDEF\n"
             "#\n# VCC\n#\n"
@@ -395,7 +397,7 @@ TEST(SymbolCache, AFailedStandardOutputStillWritesBothFiles) {
   options.outputFile = "/dev/full";
   RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"}, options);
   EXPECT_EQ(run.status, 255);
-  EXPECT_NE(dir.Read("b.sch").find("L VCC #VCC?"), std::string::npos);
+  EXPECT_NE(dir.Read("b.sch").find("L b:VCC #VCC?"), std::string::npos);
   EXPECT_EQ(ReadLibrary(dir.Read("b-cache.lib")).order,
             std::vector<std::string>({"VCC"}));
 }
