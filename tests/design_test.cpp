@@ -130,6 +130,45 @@ TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   }
 }
 
+// With --modern a sheet's file is its text cleaned as every name is, a CR
+// inside as "_" and the line end of a missing closing quote left out: the
+// sheet record names that file, the run writes it from the drawing of that
+// name, and every sheet names its symbols by the top's library.
+TEST(Design, ASheetFileWithACarriageReturnIsTheFileItsRecordNames) {
+  ScratchDir dir;
+  dir.Write("top.aex",
+            "SHEET(0.1, 0.1, 0.4, 0.3, 'S', 'c\rpu.SCH'\n)\n"
+            "SHEET(1.1, 0.1, 0.4, 0.3, 'T', 'io\r\n)\n"
+            "POWER(1, 1, 'VCC')\n");
+  dir.Write("c_pu.aex",
+            "POWER(1, 1, 'GND')\nSHEET(0.1, 0.1, 0.4, 0.3, 'D', 'de\rep'\n)\n");
+  dir.Write("de_ep.aex", "POWER(1, 1, '+5V')\n");
+  dir.Write("io.aex", "POWER(1, 1, 'IO')\n");
+  dir.Write("lib.src", "");
+  RunResult run = RunPlancopy(dir, {"-m", "-r", "top", "my top", "lib"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  // No file name holds a CR.
+  EXPECT_EQ(dir.List(),
+            Names({"c_pu-cache.lib", "c_pu.aex", "c_pu.sch", "de_ep-cache.lib",
+                   "de_ep.aex", "de_ep.sch", "io-cache.lib", "io.aex", "io.sch",
+                   "lib.src", "my top-cache.lib", "my top.sch", "top.aex"}));
+  std::vector<std::string> named;
+  for (const std::string& line :
+       Lines(dir.Read("my top.sch") + dir.Read("c_pu.sch"))) {
+    if (line.rfind("F1 ", 0) == 0) named.push_back(line);
+  }
+  EXPECT_EQ(named, Names({"F1 \"c_pu.sch\" 60", "F1 \"io.sch\" 60",
+                          "F1 \"de_ep.sch\" 60"}));
+  const std::vector<Names> symbols = {
+      {"my top", "VCC"}, {"c_pu", "GND"}, {"de_ep", "+5V"}, {"io", "IO"}};
+  for (const Names& sheet : symbols) {
+    std::string line = "L my_top:" + sheet[1] + " #" + sheet[1] + "?";
+    EXPECT_NE(dir.Read(sheet[0] + ".sch").find("\n" + line + "\n"),
+              std::string::npos)
+        << sheet[0];
+  }
+}
+
 TEST(Design, TheOptionsComeInAnyOrderAndWithoutModernNoLibrary) {
   ScratchDir first, second, plain;
   for (const ScratchDir* dir : {&first, &second, &plain}) WriteDesign(*dir);
