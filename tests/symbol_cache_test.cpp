@@ -201,6 +201,37 @@ TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
             "#\n#End Library\n");
 }
 
+// A part of several units has its box drawn in each of them: one drawn for
+// all units would be saved back by the editor as a part of one. A part of
+// one unit keeps its box for all units.
+TEST(SymbolCache, APartOfSeveralUnitsHasABoxInEach) {
+  struct Case {
+    const char* device;  // the block's DEVICE line: the unit placed
+    int units;
+  };
+  const Case cases[] = {{"", 1}, {"DEVICE(2, 1)\n", 2}, {"DEVICE(8, 1)\n", 8}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.units);
+    ScratchDir dir;
+    dir.Write("c.src", "'R'\n3 1\n");
+    dir.Write("a.aex",
+              std::string("PART(0, 0, '1', 'R'\n") + test.device + ")\n");
+    EXPECT_EQ(ConvertModern(dir, "a").symbols["R"].units, test.units);
+    std::vector<std::string> boxes, expected;
+    std::istringstream lines(dir.Read("b-cache.lib"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("S ", 0) == 0) boxes.push_back(line);
+    }
+    auto box = [](int unit) {
+      return "S -150 50 150 -50 " + std::to_string(unit) + " 1 10 f";
+    };
+    if (test.units == 1) expected.push_back(box(0));
+    for (int unit = 1; test.units > 1 && unit <= test.units; ++unit)
+      expected.push_back(box(unit));
+    EXPECT_EQ(boxes, expected);
+  }
+}
+
 TEST(SymbolCache, TheUnitCountStaysWithin255) {
   ScratchDir dir;
   dir.Write("c.src", "'R'\n3 1\n");
