@@ -27,6 +27,8 @@
 
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader = plancopy::kDestinationHeader;
+const char* const kModernHeader = plancopy::kModernHeader;
+const char* const kModernEnd = "$EndSCHEMATC\n";
 const char* const kA4PageLine = "$Descr A4        11693       8268\n";
 const char* const kPageFields =
     "encoding utf-8\nSheet 1 1\nTitle \"\"\nDate \"\"\nRev \"\"\nComp \"\"\n"
