@@ -168,8 +168,10 @@ bool SymbolCache::Meet(const std::string& name, long units) {
   return true;
 }
 
-void SymbolCache::AddPart(const std::string& name, const std::string& reference,
-                          ComponentSize size, long unit) {
+void SymbolCache::AddPart(const std::string& placedName,
+                          const std::string& reference, ComponentSize size,
+                          long unit) {
+  const std::string name = UnspelledName(placedName);
   if (!IsWritableName(name) || Meet(name, unit)) return;
   std::string prefix = ReferencePrefix(reference);
   Symbol symbol{};
@@ -181,7 +183,8 @@ void SymbolCache::AddPart(const std::string& name, const std::string& reference,
   Add(symbol);
 }
 
-void SymbolCache::AddPower(const std::string& name) {
+void SymbolCache::AddPower(const std::string& placedName) {
+  const std::string name = UnspelledName(placedName);
   if (!IsWritableName(name) || Meet(name, 1)) return;
   Symbol symbol{};
   symbol.name = texts_.Keep(name, nullptr);
@@ -204,15 +207,20 @@ void SymbolCache::BeginMerge() {
 void SymbolCache::StartDefinition(const char* line, std::size_t length) {
   std::vector<std::string> fields = Words(line, length);
   reading_ = Reading::Skipped;
-  if (fields.size() < 10 || !IsWritableName(fields[1])) return;
+  if (fields.size() < 10) return;
+  // A library written before names were spelled out holds them as they
+  // are: both name one symbol, spelled out as the drawings name it.
+  const std::string name = UnspelledName(fields[1]);
+  if (!IsWritableName(name)) return;
+  fields[1] = SpelledOutName(name);
   units_ = std::strtol(fields[7].c_str(), nullptr, 10);
-  known_ = Find(fields[1].data(), fields[1].size());
+  known_ = Find(name.data(), name.size());
   if (known_ != kNone) {
     reading_ = Reading::Known;
     return;
   }
   reading_ = Reading::New;
-  name_ = fields[1];
+  name_ = name;
   definition_.clear();
   AppendUpToZero(definition_, Joined(fields, 0, 7));
   definition_ += '\0';

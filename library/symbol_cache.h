@@ -31,7 +31,9 @@ class SymbolCache {
   const std::string& fileName() const { return fileName_; }
 
   // A part placed as `unit` under `name` (as the drawing's component line
-  // writes it) with `reference`, and the body size the lookup found.
+  // writes it) with `reference`, and the body size the lookup found. A
+  // name is kept as it reads with its characters spelled out back (see
+  // UnspelledName), so that every spelling of it is one symbol.
   void AddPart(const std::string& name, const std::string& reference,
                ComponentSize size, long unit);
   // A power symbol placed under `name`.

@@ -39,7 +39,7 @@ struct Spelling {
   std::string_view lastLine;
   // A text whose closing quote is missing written without the line end it
   // ran into, and a carriage return left inside a text written as a line
-  // break in a note and as "_" elsewhere (see CleanText).
+  // break in a note and as "_" elsewhere (see CleanName, CleanNote).
   bool lineEndsLeftOut;
   // A symbol's name written with the characters the editor takes for
   // something else spelled out (see SymbolName).

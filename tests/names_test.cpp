@@ -365,17 +365,19 @@ TEST(PowerReference, IsHidden) {
 TEST(SymbolName, TheComponentLineAndTheLibrarySpellItOutAlike) {
   struct Case {
     std::string name, spelled;
+    std::string pin;  // a power symbol's pin, named as the name reads
   };
   const Case cases[] = {
-      {"A/B", "A{slash}B"},
-      {"A:B", "A{colon}B"},
-      {"A<B", "A{lt}B"},
-      {"A>B", "A{gt}B"},
-      {"A\\B", "A{backslash}B"},
-      {"A\"B", "A{dblquote}B"},
-      {"A~B", "A{tilde}B"},
-      {"/:<>\\\"~", "{slash}{colon}{lt}{gt}{backslash}{dblquote}{tilde}"},
-      {"74HC{slash}04", "74HC{slash}04"},  // spelled out already
+      {"A/B", "A{slash}B", "A/B"},
+      {"A:B", "A{colon}B", "A:B"},
+      {"A<B", "A{lt}B", "A<B"},
+      {"A>B", "A{gt}B", "A>B"},
+      {"A\\B", "A{backslash}B", "A\\B"},
+      {"A\"B", "A{dblquote}B", "A\"B"},
+      {"A~B", "A{tilde}B", "A~B"},
+      {"/:<>\\\"~", "{slash}{colon}{lt}{gt}{backslash}{dblquote}{tilde}",
+       "/:<>\\\"~"},
+      {"74HC{slash}04", "74HC{slash}04", "74HC/04"},  // spelled out already
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -400,11 +402,38 @@ TEST(SymbolName, TheComponentLineAndTheLibrarySpellItOutAlike) {
         std::vector<std::string>({"# " + test.spelled, "# V" + test.spelled}));
     EXPECT_EQ(LinesStarting(symbols, "X "),
               std::vector<std::string>(
-                  {"X V" + test.name + " 1 0 0 0 U 50 50 1 1 W N"}));
+                  {"X V" + test.pin + " 1 0 0 0 U 50 50 1 1 W N"}));
     EXPECT_EQ(LinesStarting(Convert(drawing, library).destination, "L "),
               std::vector<std::string>(
                   {"L " + test.name + " U1",
                    "L V" + test.name + " #V" + test.name + "?"}));
+  }
+}
+
+// Every spelling of a name is one symbol: the name spelled out already in
+// the drawing, or in a sheet's library written before, whether that library
+// spells it out or not.
+TEST(SymbolName, EverySpellingOfANameIsOneSymbol) {
+  const std::string library = "'74HC/04'\n2 2\n";
+  for (const char* sheetLibrary :
+       {"", "DEF 74HC/04 U 0 40 Y Y 1 F N\nENDDEF\n",
+        "DEF 74HC{slash}04 U 0 40 Y Y 1 F N\nENDDEF\n"}) {
+    SCOPED_TRACE(sheetLibrary);
+    ScratchDir dir;
+    dir.Write("sub.aex", "PART(0.5, 0.5, '1', '74HC/04'\n)\n");
+    dir.Write("lib.src", library);
+    if (*sheetLibrary == '\0') {
+      ASSERT_EQ(RunPlancopy(dir, {"-m", "sub", "sub", "lib"}).status, 0);
+    } else {
+      dir.Write("sub-cache.lib", sheetLibrary);
+    }
+    dir.Write("top.aex",
+              "PART(0.5, 0.5, '1', '74HC/04'\n)\n"
+              "PART(1.5, 0.5, '1', '74HC{slash}04'\n)\n"
+              "SHEET(1, 1, 1, 1, 'sub', 'sub.sch'\n)\n");
+    ASSERT_EQ(RunPlancopy(dir, {"-m", "top", "top", "lib"}).status, 0);
+    EXPECT_EQ(LinesStarting(dir.Read("top-cache.lib"), "DEF "),
+              std::vector<std::string>({"DEF 74HC{slash}04 U 0 40 Y Y 1 F N"}));
   }
 }
 

@@ -99,4 +99,24 @@ std::string SpelledOutName(const std::string& name) {
   return spelled;
 }
 
+std::string UnspelledName(const std::string& name) {
+  if (name.find('{') == std::string::npos) return name;
+  std::string unspelled;
+  for (std::size_t i = 0; i < name.size();) {
+    const SpelledOut* found =
+        std::find_if(std::begin(kSpelledOut), std::end(kSpelledOut),
+                     [&](const SpelledOut& each) {
+                       return name.compare(i, std::strlen(each.spelling),
+                                           each.spelling) == 0;
+                     });
+    if (found == std::end(kSpelledOut)) {
+      unspelled += name[i++];
+    } else {
+      unspelled += found->character;
+      i += std::strlen(found->spelling);
+    }
+  }
+  return unspelled;
+}
+
 }  // namespace plancopy

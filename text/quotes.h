@@ -37,4 +37,8 @@ std::string EscapedText(const char* text);
 // as it is.
 std::string SpelledOutName(const std::string& name);
 
+// The name SpelledOutName spelled out, as it reads: each {slash} ... {tilde}
+// the character it stands for.
+std::string UnspelledName(const std::string& name);
+
 }  // namespace plancopy
