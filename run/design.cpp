@@ -72,7 +72,7 @@ bool DesignWalk::Next(std::size_t* drawing) {
 // file: nothing the run writes exists before the commit.
 std::size_t DesignWalk::List(DesignDrawing drawing) {
   std::size_t number = drawings_.size();
-  byDestination_[drawing.destination] = number;
+  byDestination_.emplace(WithoutCase(drawing.destination), number);
   struct stat destination;
   destinationFile_.push_back(stat(drawing.destination.c_str(), &destination) ==
                                      0
@@ -112,7 +112,7 @@ std::size_t DesignWalk::Decide(std::size_t parent,
     return kNone;
   }
   if (found.respelled) TellRespelled(sheetText, sheet.source);
-  if (IsDrawingAbove(sheet.status)) {
+  if (IsDrawingAbove(sheet.source, sheet.status)) {
     Tell(sheet.destination,
          "names a drawing converted above it: not converted again", parent);
     return kNone;
@@ -122,13 +122,21 @@ std::size_t DesignWalk::Decide(std::size_t parent,
          "is the destination of a drawing above it: not converted", parent);
     return kNone;
   }
-  std::size_t listed = Listed(sheet.destination);
+  std::size_t listed = Listed(sheet);
   if (listed != kNone) return listed;
   if (!check_(sheet)) {
     refused_ = true;
     return kNone;
   }
   return List(std::move(sheet));
+}
+
+bool IsSameDrawing(const DesignDrawing& one, const DesignDrawing& other) {
+  if (IsSameFile(one.status, other.status) || one.source == other.source) {
+    return true;
+  }
+  return SameWithoutCase(one.source, other.source) &&
+         SameFileWithoutCase(one.source, other.source);
 }
 
 void DesignWalk::Descend(std::size_t drawing) {
@@ -146,14 +154,27 @@ void DesignWalk::CountAbove(std::size_t drawing, int step) {
   const DesignDrawing& listed = drawings_[drawing];
   Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino},
         step);
+  std::map<std::string, int>& spellings =
+      sourcesAbove_[WithoutCase(listed.source)];
+  Count(spellings, listed.source, step);
+  if (spellings.empty()) sourcesAbove_.erase(WithoutCase(listed.source));
   Count(destinationNamesAbove_, listed.destination, step);
   if (destinationFile_[drawing]) {
     Count(destinationFilesAbove_, *destinationFile_[drawing], step);
   }
 }
 
-bool DesignWalk::IsDrawingAbove(const struct stat& status) const {
-  return drawingsAbove_.count({status.st_dev, status.st_ino}) > 0;
+bool DesignWalk::IsDrawingAbove(const std::string& source,
+                                const struct stat& status) const {
+  if (drawingsAbove_.count({status.st_dev, status.st_ino}) > 0) return true;
+  auto spellings = sourcesAbove_.find(WithoutCase(source));
+  if (spellings == sourcesAbove_.end()) return false;
+  for (const auto& spelled : spellings->second) {
+    if (spelled.first != source && SameFileWithoutCase(spelled.first, source)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The same name, or another name of an existing destination above.
@@ -166,9 +187,24 @@ bool DesignWalk::IsDestinationAbove(const std::string& destination) const {
 
 // Sheets are told apart by the file they write: two names of one drawing
 // each get theirs.
-std::size_t DesignWalk::Listed(const std::string& destination) const {
-  auto found = byDestination_.find(destination);
-  return found == byDestination_.end() ? kNone : found->second;
+std::size_t DesignWalk::Listed(const DesignDrawing& sheet) const {
+  const std::string& destination = sheet.destination;
+  auto spellings = byDestination_.equal_range(WithoutCase(destination));
+  for (auto listed = spellings.first; listed != spellings.second; ++listed) {
+    if (drawings_[listed->second].destination == destination) {
+      return listed->second;
+    }
+  }
+  // Another spelling of the same file, from the same drawing, is the same
+  // sheet; from another drawing, its destination is refused.
+  for (auto listed = spellings.first; listed != spellings.second; ++listed) {
+    const DesignDrawing& drawing = drawings_[listed->second];
+    if (SameFileWithoutCase(drawing.destination, destination) &&
+        IsSameDrawing(drawing, sheet)) {
+      return listed->second;
+    }
+  }
+  return kNone;
 }
 
 // Once for each name: many sheets may name one drawing.

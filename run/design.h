@@ -88,9 +88,10 @@ class DesignWalk {
   void Descend(std::size_t drawing);
   void Ascend();
   void CountAbove(std::size_t drawing, int step);
-  bool IsDrawingAbove(const struct stat& status) const;
+  bool IsDrawingAbove(const std::string& source,
+                      const struct stat& status) const;
   bool IsDestinationAbove(const std::string& destination) const;
-  std::size_t Listed(const std::string& destination) const;
+  std::size_t Listed(const DesignDrawing& sheet) const;
   void TellRespelled(const std::string& sheetText, const std::string& found);
   void Tell(const std::string& name, const std::string& what,
             std::size_t parent) const;
@@ -100,13 +101,18 @@ class DesignWalk {
   DestinationCheck check_;
   std::vector<DesignDrawing> drawings_;
   std::vector<struct stat> statuses_;
-  std::map<std::string, std::size_t> byDestination_;
+  // The drawings by their destinations' names without case: on a file
+  // system that knows no case, two spellings are one file.
+  std::multimap<std::string, std::size_t> byDestination_;
   using FileKey = std::pair<dev_t, ino_t>;
   std::vector<Step> path_;  // the top, down to the drawing being decided
   // What the drawings on the path are, by file, and their destinations, by
   // name and, where one exists, by file: looked up, not searched, so that
   // a deep chain costs no more for each level.
   std::map<FileKey, int> drawingsAbove_;
+  // Their names too, without case and as spelled: a file system may give a
+  // file another inode number under each spelling.
+  std::map<std::string, std::map<std::string, int>> sourcesAbove_;
   std::map<std::string, int> destinationNamesAbove_;
   std::map<FileKey, int> destinationFilesAbove_;
   // By drawing: its destination's file, when it existed as it was found.
@@ -125,6 +131,10 @@ class DesignWalk {
 // without regard to case (see FindWithoutCase).
 FoundName DrawingOfSheet(const std::string& sourceFolder,
                          const std::string& sheetFile);
+
+// Whether two drawings of a design are one file, by its inode number or,
+// where a file system knows no case, by its name.
+bool IsSameDrawing(const DesignDrawing& one, const DesignDrawing& other);
 
 // Whether a sheet's file stays below the folder it is named from: neither
 // absolute nor climbing out through "..".

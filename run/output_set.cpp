@@ -117,11 +117,11 @@ const char* OutputSet::RefusalAsAnotherFile(const std::string& name) {
                                    : target.folder + listed);
     return refusalText_.c_str();
   }
-  std::string folded = TargetIdentity(FolderPath(target.folder)) + " " +
-                       WithoutCase(target.name);
-  auto earlier = foldedTargets_.emplace(folded, target.name);
-  if (earlier.second || earlier.first->second == target.name) return nullptr;
-  return FoldsCase(target.folder) ? kAnotherDrawingsFile : nullptr;
+  std::string path = NormalPath(target.Path());
+  auto earlier = foldedTargets_.emplace(WithoutCase(path), path);
+  if (earlier.second || earlier.first->second == path) return nullptr;
+  return SameFileWithoutCase(earlier.first->second, path) ? kAnotherDrawingsFile
+                                                          : nullptr;
 }
 
 const std::string* OutputSet::DestinationAt(const struct stat& drawing) const {

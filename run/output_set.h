@@ -111,8 +111,8 @@ class OutputSet {
   // What the destinations taken end at (see TargetIdentity), and their
   // names.
   std::map<std::string, std::string> targets_;
-  // The same for the new files, their final names without case, and the
-  // names as spelled: a file system that knows no case takes both as one.
+  // The new files' paths without case, and as spelled: a file system that
+  // knows no case takes two spellings as one file.
   std::map<std::string, std::string> foldedTargets_;
   FolderListings listings_;
   std::string refusalText_;  // a refusal that names a file

@@ -169,6 +169,19 @@ bool FoldsCase(const std::string& folder) {
   return false;
 }
 
+bool SameFileWithoutCase(const std::string& one, const std::string& other) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = one.find('/', start);
+    if (end == std::string::npos) end = one.size();
+    if (one.compare(start, end - start, other, start, end - start) != 0) {
+      return FoldsCase(one.substr(0, start));
+    }
+    if (end == one.size()) return false;  // the same name
+    start = end + 1;
+  }
+}
+
 bool FolderListings::ListedAsSpelled(const std::string& folder,
                                      const std::string& name,
                                      std::string* listed) {

@@ -44,6 +44,12 @@ std::string WithoutCase(const std::string& name);
 // looked for in the other case. False when it cannot tell.
 bool FoldsCase(const std::string& folder);
 
+// Whether `one` and `other`, which differ only in case, are one file: the
+// file system of the folder where they first differ finds a name in any
+// case (see FoldsCase). Where it gives a file another inode number under
+// each spelling (a FUSE mount may), only this tells.
+bool SameFileWithoutCase(const std::string& one, const std::string& other);
+
 // The names folders list, each folder read once: whether an existing file
 // is listed as it was named, or the file system found it for another
 // spelling (FAT finds TOP.SCH for top.sch).

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,18 @@ const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader = plancopy::kDestinationHeader;
 const char* const kModernHeader = plancopy::kModernHeader;
 const char* const kModernEnd = "$EndSCHEMATC\n";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 const char* const kA4PageLine = "$Descr A4        11693       8268\n";
 const char* const kPageFields =
     "encoding utf-8\nSheet 1 1\nTitle \"\"\nDate \"\"\nRev \"\"\nComp \"\"\n"
@@ -61,24 +74,23 @@ ScratchDir::~ScratchDir() {
                  error.message().c_str());
 }
 
-void ScratchDir::Write(const std::string& name,
-                       const std::string& content) const {
+void Folder::Write(const std::string& name, const std::string& content) const {
   std::ofstream(File(name), std::ios::binary) << content;
 }
 
-bool ScratchDir::Exists(const std::string& name) const {
+bool Folder::Exists(const std::string& name) const {
   struct stat status;
   return lstat(File(name).c_str(), &status) == 0;
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
+std::string Folder::Read(const std::string& name) const {
   std::ifstream stream(File(name), std::ios::binary);
   std::stringstream content;
   content << stream.rdbuf();
   return content.str();
 }
 
-std::vector<std::string> ScratchDir::ListOf(const std::string& path) {
+std::vector<std::string> Folder::ListOf(const std::string& path) {
   std::vector<std::string> names;
   DIR* folder = opendir(path.c_str());
   if (folder == nullptr) return names;
@@ -89,6 +101,116 @@ std::vector<std::string> ScratchDir::ListOf(const std::string& path) {
   closedir(folder);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+namespace {
+
+// The program `name` on the search path or in the system's own folders,
+// which a user's path may leave out (mkfs.fat lives there); empty when it
+// is nowhere.
+std::string FindTool(const std::string& name) {
+  const char* variable = std::getenv("PATH");
+  std::string folders =
+      std::string(variable ? variable : "") + ":/usr/sbin:/sbin";
+  std::size_t start = 0;
+  while (start < folders.size()) {
+    std::size_t end = std::min(folders.find(':', start), folders.size());
+    std::string path = folders.substr(start, end - start) + "/" + name;
+    if (end > start && access(path.c_str(), X_OK) == 0) return path;
+    start = end + 1;
+  }
+  return "";
+}
+
+// Runs `tool` with `arguments`, its output and errors appended to `log`:
+// its exit status, or -1 when it could not start or was killed.
+int RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+            const std::string& log) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int input = open("/dev/null", O_RDONLY);
+    int output = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (input < 0 || output < 0) _exit(125);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+    std::vector<char*> argv = {const_cast<char*>(tool.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The last line a tool wrote, to tell why it failed.
+std::string LastLine(const std::string& text) {
+  std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return "(it said nothing)";
+  std::size_t start = text.rfind('\n', end);
+  start = start == std::string::npos ? 0 : start + 1;
+  return text.substr(start, end + 1 - start);
+}
+
+bool IsMountedOn(const std::string& folder, const std::string& above) {
+  struct stat mounted, parent;
+  return stat(folder.c_str(), &mounted) == 0 &&
+         stat(above.c_str(), &parent) == 0 && mounted.st_dev != parent.st_dev;
+}
+
+}  // namespace
+
+FatFolder::FatFolder(bool useInodes) {
+  path_ = scratch_.File("fat");
+  why_ = Mount(useInodes);
+}
+
+FatFolder::~FatFolder() {
+  if (why_.empty()) Unmount();
+}
+
+std::string FatFolder::Mount(bool useInodes) {
+  std::string mkfs = FindTool("mkfs.fat"), fusefat = FindTool("fusefat");
+  if (mkfs.empty()) return "mkfs.fat is not installed (package dosfstools)";
+  if (fusefat.empty()) return "fusefat is not installed (package fusefat)";
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+    return std::string("/dev/fuse: ") + std::strerror(errno);
+  if (mkdir(path_.c_str(), 0700) != 0)
+    return path_ + ": " + std::strerror(errno);
+  std::string image = scratch_.File("fat.img"), log = scratch_.File("log");
+  // 8 MiB, a FAT12 of 4,000 clusters: room enough, and made at once.
+  if (RunTool(mkfs, {"-C", image, "8192"}, log) != 0)
+    return "mkfs.fat failed: " + LastLine(scratch_.Read("log"));
+  std::string options = useInodes ? "rw+,use_ino" : "rw+";
+  if (RunTool(fusefat, {"-o", options, image, path_}, log) != 0)
+    return "fusefat cannot mount a FAT image: " +
+           LastLine(scratch_.Read("log"));
+  if (!IsMountedOn(path_, scratch_.path()))
+    return "fusefat mounted nothing on " + path_;
+  return "";
+}
+
+// As root at once, else through fusermount as the user who mounted it;
+// lazily when a run left behind still holds a file there, so that no mount
+// outlives the test.
+void FatFolder::Unmount() {
+  bool done = false;
+  if (geteuid() == 0) {
+    done = umount2(path_.c_str(), 0) == 0 ||
+           (errno == EBUSY && umount2(path_.c_str(), MNT_DETACH) == 0);
+  } else {
+    std::string tool = FindTool("fusermount3");
+    if (tool.empty()) tool = FindTool("fusermount");
+    std::string log = scratch_.File("log");
+    done = !tool.empty() && (RunTool(tool, {"-u", path_}, log) == 0 ||
+                             RunTool(tool, {"-u", "-z", path_}, log) == 0);
+  }
+  if (!done) std::fprintf(stderr, "cannot unmount %s\n", path_.c_str());
 }
 
 void GiveToUnprivilegedUser(const ScratchDir& dir) {
@@ -286,7 +408,7 @@ bool CanRunUnprivileged(std::string* why, const char* binary) {
   return !Copies().Of(binary ? binary : PLANCOPY_BINARY, why).empty();
 }
 
-BackgroundRun::BackgroundRun(const ScratchDir& dir,
+BackgroundRun::BackgroundRun(const Folder& dir,
                              const std::vector<std::string>& arguments,
                              const RunOptions& options) {
   const char* binary = BinaryOf(options);
@@ -355,7 +477,7 @@ void BackgroundRun::Signal(int number) {
   if (child_ > 0) kill(child_, number);
 }
 
-bool BackgroundRun::HoldsNewFile(const ScratchDir& folder) const {
+bool BackgroundRun::HoldsNewFile(const Folder& folder) const {
   // A file made without a name shows in the folder as "#" and its number.
   const std::string unnamed = folder.path() + "/#";
   const std::string named = folder.path() + "/.plancopy-";
@@ -371,7 +493,7 @@ bool BackgroundRun::HoldsNewFile(const ScratchDir& folder) const {
   return false;
 }
 
-bool BackgroundRun::WaitForNewFile(const ScratchDir& folder) const {
+bool BackgroundRun::WaitForNewFile(const Folder& folder) const {
   for (int tries = 0; tries < 2000; ++tries) {
     if (HoldsNewFile(folder)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -396,7 +518,7 @@ RunResult BackgroundRun::Wait() {
   return result;
 }
 
-RunResult RunPlancopy(const ScratchDir& dir,
+RunResult RunPlancopy(const Folder& dir,
                       const std::vector<std::string>& arguments,
                       const RunOptions& options) {
   return BackgroundRun(dir, arguments, options).Wait();

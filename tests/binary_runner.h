@@ -19,13 +19,11 @@ extern const char* const kModernEnd;
 extern const char* const kA4PageLine;
 extern const char* const kPageFields;
 
-// A scratch folder, removed with everything in it when it goes out of scope.
-class ScratchDir {
+// A folder the tests write files in and run the program inside.
+class Folder {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
 
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
@@ -37,8 +35,38 @@ class ScratchDir {
   std::vector<std::string> List() const { return ListOf(path_); }
   static std::vector<std::string> ListOf(const std::string& folder);
 
- private:
+ protected:
+  Folder() = default;
+  ~Folder() = default;
+
   std::string path_;
+};
+
+// A scratch folder, removed with everything in it when it goes out of scope.
+class ScratchDir : public Folder {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+};
+
+// A folder on a FAT file system, as DOS designs live on: a small image made
+// in a scratch folder and mounted with fusefat while it lives, as a user
+// mounts it (with `useInodes`, with fusefat's own inode numbers, the same
+// under every spelling of a name). FAT knows no case and keeps no mode.
+class FatFolder : public Folder {
+ public:
+  explicit FatFolder(bool useInodes = false);
+  ~FatFolder();  // unmounts, lazily when the file system is still busy
+
+  // Empty when it is mounted, else why not, for the test to skip.
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string Mount(bool useInodes);
+  void Unmount();
+
+  ScratchDir scratch_;  // the image, the mount point and the tools' messages
+  std::string why_;
 };
 
 // The user and group an unprivileged run has when the tests run as root.
@@ -51,6 +79,10 @@ void GiveToUnprivilegedUser(const ScratchDir& dir);
 // Whether the tests run under the address sanitizer, which needs more
 // address space than any small limit leaves.
 bool UnderAddressSanitizer();
+
+// The lines of `text`, without their line ends; a last line without one
+// counts too.
+std::vector<std::string> LinesOf(const std::string& text);
 
 struct RunResult {
   int status = -1;     // as the shell sees it: -1 shows as 255
@@ -97,7 +129,7 @@ RunOptions WithFaults(const std::vector<std::string>& settings);
 bool CanRunUnprivileged(std::string* why, const char* binary = nullptr);
 
 // Runs plancopy with `arguments` inside `dir`.
-RunResult RunPlancopy(const ScratchDir& dir,
+RunResult RunPlancopy(const Folder& dir,
                       const std::vector<std::string>& arguments,
                       const RunOptions& options = RunOptions());
 
@@ -105,8 +137,7 @@ RunResult RunPlancopy(const ScratchDir& dir,
 // input (a pipe) and may send it a signal.
 class BackgroundRun {
  public:
-  BackgroundRun(const ScratchDir& dir,
-                const std::vector<std::string>& arguments,
+  BackgroundRun(const Folder& dir, const std::vector<std::string>& arguments,
                 const RunOptions& options = RunOptions());
   ~BackgroundRun();  // kills a run that was not waited for
   BackgroundRun(const BackgroundRun&) = delete;
@@ -116,9 +147,9 @@ class BackgroundRun {
   void Signal(int number);
   // Waits until the run holds a new file in `folder` (named or not): it has
   // then set up its signals. False when none shows within ten seconds.
-  bool WaitForNewFile(const ScratchDir& folder) const;
+  bool WaitForNewFile(const Folder& folder) const;
   // Whether it holds one now.
-  bool HoldsNewFile(const ScratchDir& folder) const;
+  bool HoldsNewFile(const Folder& folder) const;
   // Closes standard input and waits for the end.
   RunResult Wait();
 

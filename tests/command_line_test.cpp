@@ -76,16 +76,6 @@ TEST(Modern, SpellsTheSixKeywordLinesAsTodaysEditorReadsThem) {
   }
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
          text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -134,10 +124,11 @@ TEST(Modern, TheBundledExampleDiffersOnlyInTheRespelledLines) {
   EXPECT_EQ(classicRun.status, 0);
   EXPECT_EQ(modernRun.status, 0);
   EXPECT_EQ(modernRun.output, classicRun.output);
-  std::vector<std::string> classic = Lines(dir.Read("classic.sch"));
-  std::vector<std::string> modern = Lines(dir.Read("modern.sch"));
+  std::vector<std::string> classic = LinesOf(dir.Read("classic.sch"));
+  std::vector<std::string> modern = LinesOf(dir.Read("modern.sch"));
   // The page after the four header lines: an A4 one holds the example.
-  std::vector<std::string> page = Lines(std::string(kA4PageLine) + kPageFields);
+  std::vector<std::string> page =
+      LinesOf(std::string(kA4PageLine) + kPageFields);
   ASSERT_GT(modern.size(), 4 + page.size());
   auto pageStart = modern.begin() + 4;
   auto pageEnd = pageStart + static_cast<std::ptrdiff_t>(page.size());

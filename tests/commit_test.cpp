@@ -169,12 +169,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 std::vector<std::string> CommitSteps(const std::string& log) {
   std::vector<std::string> steps;
   bool started = false;
-  std::size_t start = 0;
-  while (start < log.size()) {
-    std::size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    std::string line = log.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& line : LinesOf(log)) {
     std::size_t blank = line.find(' ');
     std::string kind = line.substr(0, blank), path = line.substr(blank + 1);
     bool inPlace =
@@ -447,13 +442,9 @@ TEST(Commit, EveryFolderMadeIsSyncedAndTheFolderAboveIt) {
       WithFaults({"PLANCOPY_TEST_FOLDER_SYNCS=" + dir.File("syncs")}));
   if (!dir.Exists("syncs")) GTEST_SKIP() << "the preload library did not load";
   EXPECT_EQ(run.status, 0) << run.errors;
-  std::string syncs = dir.Read("syncs");
   std::vector<std::string> ends;
-  for (std::size_t start = 0; start < syncs.size();) {
-    std::size_t end = syncs.find('\n', start);
-    std::string folder = syncs.substr(start, end - start);
+  for (const std::string& folder : LinesOf(dir.Read("syncs"))) {
     ends.push_back(folder.substr(folder.rfind("/out")));
-    start = end + 1;
   }
   EXPECT_EQ(ends, Names({"/out/a/b", "/out", "/out/a"}));
 }

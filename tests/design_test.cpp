@@ -49,18 +49,6 @@ const Names kModernFiles = {"CPU-cache.lib",   "CPU.sch",       "IO",
                             "clock-cache.lib", "clock.sch",     "cpu-cache.lib",
                             "cpu.sch",         "top-cache.lib", "top.sch"};
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
   ScratchDir dir;
   WriteDesign(dir);
@@ -283,7 +271,7 @@ TEST(Design, AFailureAnywhereReplacesNoFileOfTheDesign) {
     RunResult run =
         RunPlancopy(dir, {"-m", "-r", "tree/TOP", "out/top", "lib"}, options);
     EXPECT_EQ(run.status, 255);
-    std::vector<std::string> lines = Lines(run.output);
+    std::vector<std::string> lines = LinesOf(run.output);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), test.output) << run.output;
     EXPECT_TRUE(HoldsOnlyOldFiles(dir)) << run.output;
@@ -334,7 +322,7 @@ TEST(Design, ASheetThatCannotBeWrittenIsRefusedFirst) {
     }
     RunResult run = RunPlancopy(dir, {"-r", "tree/TOP", "out/top", "lib"});
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(Lines(run.output).back(), " out/CPU.sch impossible a creer");
+    EXPECT_EQ(LinesOf(run.output).back(), " out/CPU.sch impossible a creer");
     // Told as soon as it is found: before CPU.AEX is converted when it is
     // a folder, once clock.aex is found when it is a link to it.
     std::string reason = "plancopy: out/CPU.sch: " + test.reason + "\n";
@@ -529,7 +517,7 @@ std::size_t EntriesBelow(const std::string& folder) {
 // free descriptor to note a call, which the run leaves when it locks.
 std::size_t FoldersLocked(const std::string& calls) {
   Names locked;
-  for (const std::string& line : Lines(calls)) {
+  for (const std::string& line : LinesOf(calls)) {
     if (line.rfind("flock ", 0) == 0 && line.find(" LOCK_EX") != line.npos)
       locked.push_back(line);
   }
@@ -609,7 +597,7 @@ TEST(Design, EachRunDrawsItsOwnKeysAndReadsTheLibraryOnce) {
       GTEST_SKIP() << "the preload library did not load";
     EXPECT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> drawn, libraryCloses;
-    for (const std::string& line : Lines(dir.Read("calls"))) {
+    for (const std::string& line : LinesOf(dir.Read("calls"))) {
       if (line.rfind("getrandom 16 ", 0) == 0) drawn.push_back(line);
       if (line.size() > 8 && line.compare(line.size() - 8, 8, "/lib.src") == 0)
         libraryCloses.push_back(line);
@@ -634,7 +622,7 @@ TEST(Design, ANameFromADrawingReachesNoTerminalRaw) {
   ASSERT_EQ(mkdir(dir.File("out/x\x1b[2J.sch").c_str(), 0755), 0);
   RunResult run = RunPlancopy(dir, {"-r", "top", "out/top", "lib"});
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(Lines(run.output).back(), " out/x?[2J.sch impossible a creer");
+  EXPECT_EQ(LinesOf(run.output).back(), " out/x?[2J.sch impossible a creer");
   EXPECT_EQ(run.errors, "plancopy: out/x?[2J.sch: Is a directory\n");
 }
 
