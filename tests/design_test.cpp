@@ -47,7 +47,8 @@ void WriteDesign(const ScratchDir& dir) {
 const Names kDesignFiles = {"CPU.sch", "IO", "clock.sch", "cpu.sch", "top.sch"};
 const Names kModernFiles = {"CPU-cache.lib",   "CPU.sch",       "IO",
                             "clock-cache.lib", "clock.sch",     "cpu-cache.lib",
-                            "cpu.sch",         "top-cache.lib", "top.sch"};
+                            "cpu.sch",         "sym-lib-table", "top-cache.lib",
+                            "top.sch"};
 
 TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
   ScratchDir dir;
@@ -77,7 +78,7 @@ TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
 std::string Renamed(const std::string& drawing, const std::string& from,
                     const std::string& to) {
   std::string renamed;
-  for (const std::string& line : Lines(drawing)) {
+  for (const std::string& line : LinesOf(drawing)) {
     bool named = line.rfind("L " + from + ":", 0) == 0;
     renamed += (named ? "L " + to + line.substr(2 + from.size()) : line) + "\n";
   }
@@ -139,10 +140,11 @@ TEST(Design, ASheetFileWithACarriageReturnIsTheFileItsRecordNames) {
   EXPECT_EQ(dir.List(),
             Names({"c_pu-cache.lib", "c_pu.aex", "c_pu.sch", "de_ep-cache.lib",
                    "de_ep.aex", "de_ep.sch", "io-cache.lib", "io.aex", "io.sch",
-                   "lib.src", "my top-cache.lib", "my top.sch", "top.aex"}));
+                   "lib.src", "my top-cache.lib", "my top.sch", "sym-lib-table",
+                   "top.aex"}));
   std::vector<std::string> named;
   for (const std::string& line :
-       Lines(dir.Read("my top.sch") + dir.Read("c_pu.sch"))) {
+       LinesOf(dir.Read("my top.sch") + dir.Read("c_pu.sch"))) {
     if (line.rfind("F1 ", 0) == 0) named.push_back(line);
   }
   EXPECT_EQ(named, Names({"F1 \"c_pu.sch\" 60", "F1 \"io.sch\" 60",
@@ -438,7 +440,7 @@ TEST(Design, TwoNamesOfOneDrawingWriteTwoFiles) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")),
               Names({"A-cache.lib", "A.sch", "B-cache.lib", "B.sch",
-                     "top-cache.lib", "top.sch"}));
+                     "sym-lib-table", "top-cache.lib", "top.sch"}));
     EXPECT_EQ(dir.Read("out/B.sch"), dir.Read("out/A.sch"));
     EXPECT_EQ(dir.Read("out/B-cache.lib"), dir.Read("out/A-cache.lib"));
     EXPECT_NE(run.errors.find("3 drawings converted, 0 sheets"),
@@ -464,7 +466,7 @@ TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
   RunResult run =
       RunPlancopy(dir, {"-m", "-r", "top", "out/top", "lib"}, options);
   EXPECT_EQ(run.status, 0) << run.errors.substr(0, 200);
-  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")).size(), 4002u);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")).size(), 4003u);
   std::string library = dir.Read("out/top-cache.lib");
   EXPECT_NE(library.find("DEF P1999 "), std::string::npos);
 }
@@ -574,9 +576,12 @@ TEST(Design, ConvertsWithinTheOpenFileLimitOrChangesNothing) {
       if (dir.Read("out/" + name) == "old\n") old.push_back(name);
     }
     EXPECT_EQ(old, completes ? Names() : destinations);
-    // No temporary file is left behind.
+    // No temporary file is left behind; the library table, when there is
+    // one, is new.
     std::size_t folders = test.ownFolders ? test.sheets + 1 : 1;
-    EXPECT_EQ(EntriesBelow(dir.File("out")), destinations.size() + folders - 1);
+    std::size_t table = test.modern && completes ? 1 : 0;
+    EXPECT_EQ(EntriesBelow(dir.File("out")),
+              destinations.size() + folders - 1 + table);
     // Where the preload library loads.
     if (dir.Exists("calls")) {
       EXPECT_EQ(FoldersLocked(dir.Read("calls")), completes ? folders : 0u);
