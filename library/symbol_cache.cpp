@@ -168,8 +168,10 @@ bool SymbolCache::Meet(const std::string& name, long units) {
   return true;
 }
 
-void SymbolCache::AddPart(const std::string& name, const std::string& reference,
-                          ComponentSize size, long unit) {
+void SymbolCache::AddPart(const std::string& placedName,
+                          const std::string& reference, ComponentSize size,
+                          long unit) {
+  const std::string name = UnspelledName(placedName);
   if (!IsWritableName(name) || Meet(name, unit)) return;
   std::string prefix = ReferencePrefix(reference);
   Symbol symbol{};
@@ -181,7 +183,8 @@ void SymbolCache::AddPart(const std::string& name, const std::string& reference,
   Add(symbol);
 }
 
-void SymbolCache::AddPower(const std::string& name) {
+void SymbolCache::AddPower(const std::string& placedName) {
+  const std::string name = UnspelledName(placedName);
   if (!IsWritableName(name) || Meet(name, 1)) return;
   Symbol symbol{};
   symbol.name = texts_.Keep(name, nullptr);
@@ -204,15 +207,20 @@ void SymbolCache::BeginMerge() {
 void SymbolCache::StartDefinition(const char* line, std::size_t length) {
   std::vector<std::string> fields = Words(line, length);
   reading_ = Reading::Skipped;
-  if (fields.size() < 10 || !IsWritableName(fields[1])) return;
+  if (fields.size() < 10) return;
+  // A library written before names were spelled out holds them as they
+  // are: both name one symbol, spelled out as the drawings name it.
+  const std::string name = UnspelledName(fields[1]);
+  if (!IsWritableName(name)) return;
+  fields[1] = SpelledOutName(name);
   units_ = std::strtol(fields[7].c_str(), nullptr, 10);
-  known_ = Find(fields[1].data(), fields[1].size());
+  known_ = Find(name.data(), name.size());
   if (known_ != kNone) {
     reading_ = Reading::Known;
     return;
   }
   reading_ = Reading::New;
-  name_ = fields[1];
+  name_ = name;
   definition_.clear();
   AppendUpToZero(definition_, Joined(fields, 0, 7));
   definition_ += '\0';
@@ -297,14 +305,27 @@ void SymbolCache::MergeSymbols(const SymbolCache& other, std::size_t from,
   }
 }
 
+void SymbolCache::WriteBox(Destination& destination, const Symbol& symbol,
+                           long unit) {
+  destination.Line()
+      .Text("S ")
+      .Ints({-symbol.halfWidth, symbol.halfHeight, symbol.halfWidth,
+             -symbol.halfHeight})
+      .Text(" ")
+      .Int(unit)
+      .Text(" 1 10 f\n");
+}
+
 // The lines of a part's box and of a power symbol are those AddPart and
 // AddPower stand for.
 void SymbolCache::Write(Destination& destination) const {
   destination.Put("EESchema-LIBRARY Version 2.4\n#encoding utf-8\n");
   for (const Symbol& symbol : symbols_) {
     const char* name = symbol.name;
+    // As the drawing's component lines name the symbol.
+    const std::string spelled = SpelledOutName(name);
     long units = symbol.units;
-    destination.Line().Text("#\n# ").Text(name).Text("\n#\n");
+    destination.Line().Text("#\n# ").Text(spelled).Text("\n#\n");
     if (symbol.kind == Kind::Part) {
       // A box centred on the origin, where the shifted position puts the
       // body's centre; the fields above and below it.
@@ -312,7 +333,7 @@ void SymbolCache::Write(Destination& destination) const {
       long above = symbol.halfHeight + 50L;
       destination.Line()
           .Text("DEF ")
-          .Text(name)
+          .Text(spelled)
           .Text(" ")
           .Text(prefix)
           .Text(" 0 40 Y Y ")
@@ -332,18 +353,22 @@ void SymbolCache::Write(Destination& destination) const {
           .Text(" 50 H V C CNN\n");
       destination.Put(
           "F2 \"\" 0 0 50 H I C CNN\nF3 \"\" 0 0 50 H I C CNN\nDRAW\n");
-      destination.Line()
-          .Text("S ")
-          .Ints({-symbol.halfWidth, symbol.halfHeight, symbol.halfWidth,
-                 -symbol.halfHeight})
-          .Text(" 0 1 10 f\n");
+      // A part of several units has a box for each: one drawn for all
+      // units (unit 0) makes the editor's own save a symbol of one unit.
+      if (units == 1) {
+        WriteBox(destination, symbol, 0);
+      } else {
+        for (long unit = 1; unit <= units; ++unit) {
+          WriteBox(destination, symbol, unit);
+        }
+      }
       destination.Put("ENDDRAW\n");
     } else if (symbol.kind == Kind::Power) {
       // A stem and a bar, and the hidden power-input pin that joins every
       // wire it touches to the net of its name.
       destination.Line()
           .Text("DEF ")
-          .Text(name)
+          .Text(spelled)
           .Text(" #PWR 0 0 Y Y ")
           .Int(units)
           .Text(" F P\n");
@@ -374,6 +399,18 @@ std::string CacheNameOf(const std::string& sheetFile) {
       length >= 4 && EqualsNoCase(sheetFile.c_str() + length - 4, ".sch");
   return (hasExtension ? sheetFile.substr(0, length - 4) : sheetFile) +
          "-cache.lib";
+}
+
+std::string LibraryNicknameOf(const std::string& destination) {
+  std::string base = CacheNameOf(destination);
+  base.erase(base.size() - std::strlen("-cache.lib"));
+  base.erase(0, base.rfind('/') + 1);
+  for (char& c : base) {
+    bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || std::strchr("_-.+", c) != nullptr;
+    if (!kept) c = '_';
+  }
+  return base;
 }
 
 }  // namespace plancopy

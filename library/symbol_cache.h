@@ -31,7 +31,9 @@ class SymbolCache {
   const std::string& fileName() const { return fileName_; }
 
   // A part placed as `unit` under `name` (as the drawing's component line
-  // writes it) with `reference`, and the body size the lookup found.
+  // writes it) with `reference`, and the body size the lookup found. A
+  // name is kept as it reads with its characters spelled out back (see
+  // UnspelledName), so that every spelling of it is one symbol.
   void AddPart(const std::string& name, const std::string& reference,
                ComponentSize size, long unit);
   // A power symbol placed under `name`.
@@ -105,6 +107,9 @@ class SymbolCache {
   // Puts every symbol into a table of `size` slots, a power of two.
   void Rebuild(std::size_t size);
   void StartDefinition(const char* line, std::size_t length);
+  // A part's box, centred on the origin, in `unit` (0: every unit).
+  static void WriteBox(Destination& destination, const Symbol& symbol,
+                       long unit);
   void EndDefinition();
 
   std::string fileName_;
@@ -138,6 +143,11 @@ class SymbolCache {
 // The cache a converted sheet file has beside it: `sheetFile` with its
 // ".sch" extension, in any case, replaced by "-cache.lib", or with
 // "-cache.lib" appended when it has none.
+// The nickname the drawings of a run name their library by: the file name
+// of `destination` (a ".sch" file name) without its extension, each byte
+// other than a letter, a digit, "_", "-", "." and "+" written "_".
+std::string LibraryNicknameOf(const std::string& destination);
+
 std::string CacheNameOf(const std::string& sheetFile);
 
 }  // namespace plancopy

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "library/lookup.h"
 #include "library/symbol_cache.h"
@@ -36,11 +37,14 @@ struct Conversion {
   SizeLookup& lookup;
   Messages& messages;
   const Spelling& spelling;
+  // The library's nickname a component's line names its symbol with, as
+  // "NICK:NAME"; empty for none.
+  std::string_view nickname;
   // What the drawing places, for the symbol library beside it; none when
   // no such library is written.
   SymbolCache* symbols;
   SheetsMet* sheetsMet;  // none when nothing needs to know
-  char line[kLineSize];      // the line being converted
+  char line[kLineSize];  // the line being converted
 };
 
 }  // namespace plancopy

@@ -26,11 +26,13 @@ struct Keyword {
 
 bool ConvertEnd(Conversion&, const char*) { return false; }
 bool ConvertText(Conversion& conversion, const char* arguments) {
-  ReadSdtText(conversion.destination, arguments, "Text Notes");
+  ReadSdtText(conversion.destination, arguments, "Text Notes", true,
+              conversion.spelling);
   return true;
 }
 bool ConvertLabel(Conversion& conversion, const char* arguments) {
-  ReadSdtText(conversion.destination, arguments, "Text Label");
+  ReadSdtText(conversion.destination, arguments, "Text Label", false,
+              conversion.spelling);
   return true;
 }
 bool ConvertNoConn(Conversion& conversion, const char* arguments) {
@@ -58,8 +60,7 @@ bool ConvertBus(Conversion& conversion, const char* arguments) {
   return true;
 }
 bool ConvertModPort(Conversion& conversion, const char* arguments) {
-  ReadSdtModPort(conversion.destination, arguments,
-                 conversion.spelling.modulePort);
+  ReadSdtModPort(conversion.destination, arguments, conversion.spelling);
   return true;
 }
 bool ConvertPower(Conversion& conversion, const char* arguments) {

@@ -18,7 +18,8 @@ constexpr int kTextLimit = 250;  // texts of up to 249 characters
 }  // namespace
 
 void ReadSdtText(Destination& destination, const char* arguments,
-                 std::string_view heading) {
+                 std::string_view heading, bool note,
+                 const Spelling& spelling) {
   int scaledX = 0, scaledY = 0;
   long size = 0, vertical = 0;  // read wide, then clamped: see ClampToInt
   char text[kTextLimit];
@@ -38,9 +39,15 @@ void ReadSdtText(Destination& destination, const char* arguments,
       .Text(heading)
       .Text(" ")
       .Ints({scaledX, scaledY, orientation, height})
+      .Text(spelling.textEnd)
       .End();
   destination.Cover(scaledX, scaledY);
-  destination.Line().Text(text).End();
+  if (note) {
+    destination.Line().Text(CleanNote(text, spelling)).End();
+  } else {
+    CleanName(text, spelling);
+    destination.Line().Text(text).End();
+  }
 }
 
 void ReadSdtNoConn(Destination& destination, const char* arguments) {

@@ -49,11 +49,12 @@ void TakeWord(const char** text, char* word) {
 }  // namespace
 
 void ReadSdtModPort(Destination& destination, const char* arguments,
-                    std::string_view heading) {
+                    const Spelling& spelling) {
   int x = 0, y = 0;
   Fields(arguments).Coordinate(&x).Comma().Coordinate(&y);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
+  CleanName(name, spelling);
   ChangeSpaces(name, '_');
 
   // A word can be no longer than the line that holds it.
@@ -76,11 +77,12 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
 
   int labelX = ClampToInt(anchorX), labelY = y;
   destination.Line()
-      .Text(heading)
+      .Text(spelling.modulePort)
       .Text(" ")
       .Ints({labelX, labelY, orientation, 60})
       .Text(" ")
       .Text(chosen.kind)
+      .Text(spelling.textEnd)
       .End();
   destination.Cover(labelX, labelY);
   destination.Line().Text(name).End();

@@ -3,13 +3,14 @@
 
 #include <string_view>
 
+#include "records/spelling.h"
 #include "text/destination.h"
 
 namespace plancopy {
 
 // `arguments` points into the line buffer, past the record's keyword and
-// separator; `heading` is the label's first words, before its numbers.
+// separator.
 void ReadSdtModPort(Destination& destination, const char* arguments,
-                    std::string_view heading);
+                    const Spelling& spelling);
 
 }  // namespace plancopy

@@ -66,7 +66,8 @@ void ReadOptionWords(Part& part, const char* text) {
   }
 }
 
-void ReadFirstLine(Part& part, const char* arguments) {
+void ReadFirstLine(Part& part, const char* arguments,
+                   const Spelling& spelling) {
   int x = 0, y = 0;
   Fields(arguments).Coordinate(&x).Comma().Coordinate(&y);
   part.x = x;
@@ -79,6 +80,7 @@ void ReadFirstLine(Part& part, const char* arguments) {
 
   const char* name = SkipQuotes(arguments, 3);
   ReadDelimitedText(part.name, name, sizeof part.name);
+  CleanName(part.name, spelling);
   ReadOptionWords(part, name);
 
   // The name has at most 255 characters: both copies fit.
@@ -89,25 +91,29 @@ void ReadFirstLine(Part& part, const char* arguments) {
 
 // A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255
 // characters.
-void ReadField(const char* arguments, int* x, int* y, char* text) {
+void ReadField(const char* arguments, int* x, int* y, char* text,
+               const Spelling& spelling) {
   int offsetX = 0, offsetY = 0;
   Fields(arguments).Coordinate(&offsetX).Comma().Coordinate(&offsetY);
   *x = offsetX;
   *y = offsetY;
   ReadDelimitedText(text, arguments, kTextLimit);
+  CleanName(text, spelling);
 }
 
 // Reads the block lines up to the one whose trimmed text begins with ")",
 // or the end of the file.
-void ReadBlockLines(Part& part, LineReader& source, char* line) {
+void ReadBlockLines(Part& part, LineReader& source, char* line,
+                    const Spelling& spelling) {
   while (GetLine(source, line, kLineSize) != nullptr) {
     const char* text = StrPurge(line);
     if (text[0] == ')') return;
     const char* arguments;
     if ((arguments = ArgumentsAfterKeyword(text, "REF")) != nullptr) {
-      ReadField(arguments, &part.referenceX, &part.referenceY, part.reference);
+      ReadField(arguments, &part.referenceX, &part.referenceY, part.reference,
+                spelling);
     } else if ((arguments = ArgumentsAfterKeyword(text, "VALUE")) != nullptr) {
-      ReadField(arguments, &part.valueX, &part.valueY, part.value);
+      ReadField(arguments, &part.valueX, &part.valueY, part.value, spelling);
     } else if ((arguments = ArgumentsAfterKeyword(text, "DEVICE")) != nullptr) {
       // A number the line lacks keeps what an earlier line gave.
       Fields(arguments).Long(&part.unit).Comma().Long(&part.multiUnit);
@@ -131,18 +137,14 @@ bool ShiftBySize(Part& part, SizeLookup& lookup, Messages& messages,
   return true;
 }
 
-void WritePart(Destination& destination, const Part& part,
-               const Spelling& spelling) {
+void WritePart(const Conversion& conversion, const Part& part) {
+  Destination& destination = conversion.destination;
+  const Spelling& spelling = conversion.spelling;
   long long x = part.x, y = part.y;
   int unit = ClampToInt(part.unit);
   QuotedText reference(part.reference, spelling), value(part.value, spelling);
   destination.Put("$Comp\n");
-  destination.Line()
-      .Text("L ")
-      .Text(part.name)
-      .Text(" ")
-      .Text(part.reference)
-      .End();
+  WriteComponentName(conversion, part.name, part.reference);
   destination.Line()
       .Text("U ")
       .Ints({unit, part.convert})
@@ -155,8 +157,9 @@ void WritePart(Destination& destination, const Part& part,
   int valueX = ClampToInt(x + part.valueX);
   int valueY = ClampToInt(y + part.valueY - 100);
   WriteComponentField(destination, '0', reference.c_str(), referenceX,
-                      referenceY, "0000");
-  WriteComponentField(destination, '1', value.c_str(), valueX, valueY, "0000");
+                      referenceY, "0000", spelling);
+  WriteComponentField(destination, '1', value.c_str(), valueX, valueY, "0000",
+                      spelling);
   destination.Line().Text("    ").Ints({unit, part.x, part.y}).End();
   const int* matrix = part.matrix;
   destination.Line()
@@ -172,8 +175,8 @@ void WritePart(Destination& destination, const Part& part,
 }  // namespace
 
 void WriteComponentField(Destination& destination, char number,
-                         const char* text, int x, int y,
-                         std::string_view flags) {
+                         const char* text, int x, int y, std::string_view flags,
+                         const Spelling& spelling) {
   destination.Line()
       .Text("F ")
       .Char(number)
@@ -183,13 +186,25 @@ void WriteComponentField(Destination& destination, char number,
       .Ints({x, y, 60})
       .Text(" ")
       .Text(flags)
+      .Text(spelling.fieldEnd)
+      .End();
+}
+
+void WriteComponentName(const Conversion& conversion, const char* symbol,
+                        const char* reference) {
+  auto line = conversion.destination.Line();
+  line.Text("L ");
+  if (!conversion.nickname.empty()) line.Text(conversion.nickname).Text(":");
+  line.Text(SymbolName(symbol, conversion.spelling))
+      .Text(" ")
+      .Text(reference)
       .End();
 }
 
 void ReadSdtPart(Conversion& conversion, const char* arguments) {
   Part part;
-  ReadFirstLine(part, arguments);
-  ReadBlockLines(part, conversion.source, conversion.line);
+  ReadFirstLine(part, arguments, conversion.spelling);
+  ReadBlockLines(part, conversion.source, conversion.line, conversion.spelling);
 
   // The unit letter goes: U5A becomes U5.
   std::size_t length = std::strlen(part.reference);
@@ -200,7 +215,7 @@ void ReadSdtPart(Conversion& conversion, const char* arguments) {
   ChangeSpaces(part.name, '_');
   ChangeSpaces(part.reference, '_');
   ChangeSpaces(part.value, '_');
-  WritePart(conversion.destination, part, conversion.spelling);
+  WritePart(conversion, part);
   if (found && conversion.symbols != nullptr) {
     conversion.symbols->AddPart(part.name, part.reference, size, part.unit);
   }

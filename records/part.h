@@ -11,10 +11,15 @@ namespace plancopy {
 
 // A component's field line: "F", its number, its text between double
 // quotes (escaped as the spelling wants already), "H", its position, the
-// size 60 and its four flag digits.
+// size 60, its four flag digits and what the spelling ends the line with.
 void WriteComponentField(Destination& destination, char number,
-                         const char* text, int x, int y,
-                         std::string_view flags);
+                         const char* text, int x, int y, std::string_view flags,
+                         const Spelling& spelling);
+
+// A component's first line, "L", its symbol as the spelling names it (with
+// the run's library nickname, when there is one) and its reference.
+void WriteComponentName(const Conversion& conversion, const char* symbol,
+                        const char* reference);
 
 // `arguments` points into the line buffer, past the record's keyword and
 // separator.

@@ -52,6 +52,7 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   Fields(arguments).Coordinate(&scaledX).Comma().Coordinate(&scaledY);
   char name[250];  // names of up to 249 characters
   ReadDelimitedText(name, arguments, sizeof name);
+  CleanName(name, conversion.spelling);
   char symbol[sizeof name];  // the name as it names the symbol
   std::memcpy(symbol, name, std::strlen(name) + 1);
   if (conversion.spelling.powerNamesJoined) ChangeSpaces(symbol, '_');
@@ -59,18 +60,18 @@ void ReadSdtPower(Conversion& conversion, const char* arguments) {
   ReadOrientation(SkipQuotes(arguments, 2), matrix);
 
   destination.Put("$Comp\n");
-  destination.Line().Text("L ").Text(symbol).Text(" #").Text(symbol).Text(
-      "?\n");
+  std::string reference = std::string("#") + symbol + "?";
+  WriteComponentName(conversion, symbol, reference.c_str());
   destination.Line().Text("U 1 1 ").Hex8(0).End();
   destination.Line().Text("P ").Ints({scaledX, scaledY}).End();
   const Spelling& spelling = conversion.spelling;
-  std::string reference =
+  std::string referenceField =
       std::string("#") + QuotedText(symbol, spelling).c_str() + "?";
-  WriteComponentField(destination, '0', reference.c_str(), scaledX, scaledY,
-                      spelling.powerReferenceFlags);
+  WriteComponentField(destination, '0', referenceField.c_str(), scaledX,
+                      scaledY, spelling.powerReferenceFlags, spelling);
   int valueY = ClampToInt(scaledY + 50LL);
   WriteComponentField(destination, '1', QuotedText(name, spelling).c_str(),
-                      scaledX, valueY, "0000");
+                      scaledX, valueY, "0000", spelling);
   destination.Line().Text("  1 ").Ints({scaledX, scaledY}).End();
   destination.Line()
       .Text("    ")

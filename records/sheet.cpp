@@ -40,6 +40,7 @@ void WritePin(Destination& destination, const Sheet& sheet,
   Fields(arguments).Coordinate(&offsetX).Comma().Coordinate(&offsetY);
   char name[kPinTextLimit], kind[kPinTextLimit];
   ReadDelimitedText(name, arguments, sizeof name);
+  CleanName(name, spelling);
   ReadDelimitedText(kind, SkipQuotes(arguments, 3), sizeof kind);
   bool right = offsetX < 0;
   long long x = right ? static_cast<long long>(sheet.x) + sheet.width : sheet.x;
@@ -117,6 +118,8 @@ void ReadSdtSheet(Conversion& conversion, const char* arguments) {
   ReadDelimitedText(name, arguments, sizeof name);
   ReadDelimitedText(second, SkipQuotes(arguments, 3), sizeof second);
   const Spelling& spelling = conversion.spelling;
+  CleanName(name, spelling);
+  CleanName(second, spelling);
   destination.Line()
       .Text("F0 \"")
       .Text(QuotedText(name, spelling).c_str())

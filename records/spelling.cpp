@@ -2,6 +2,9 @@
 // asks for it and the text needs it.
 #include "records/spelling.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/quotes.h"
 
 namespace plancopy {
@@ -9,12 +12,21 @@ namespace plancopy {
 namespace {
 
 constexpr Spelling kClassic = {
-    "Wire Wire L", "Wire Notes L", "Wire Bus B",
-    "Entry Bus B", "Entry Wire L", "T G",
+    "Wire Wire L",
+    "Wire Notes L",
+    "Wire Bus B",
+    "Entry Bus B",
+    "Entry Wire L",
+    "T G",
     false,  // sheet texts as read
     false,  // power names as read
     false,  // quoted texts as read
     "0000",
+    "",
+    "",
+    "",
+    false,  // line ends kept
+    false,  // symbol names as read
 };
 constexpr Spelling kModern = {
     "Wire Wire Line",
@@ -22,11 +34,16 @@ constexpr Spelling kModern = {
     "Wire Bus Line",
     "Entry Bus Bus",
     "Entry Wire Line",
-    "Text GLabel",
+    "Text HLabel",
     true,  // sheet files
     true,  // power names joined
     true,  // quoted texts escaped
     "0001",
+    " ~ 0",
+    " C CNN",
+    "$EndSCHEMATC\n",
+    true,  // line ends left out
+    true,  // symbol names spelled out
 };
 
 }  // namespace
@@ -36,6 +53,45 @@ QuotedText::QuotedText(const char* text, const Spelling& spelling)
   if (!spelling.quotedTextEscaped || !NeedsEscapes(text)) return;
   escaped_ = EscapedText(text);
   text_ = escaped_.c_str();
+}
+
+namespace {
+
+// The length of `text` without the line end a missing closing quote left.
+std::size_t WithoutLineEnd(const char* text) {
+  std::size_t length = std::strlen(text);
+  if (length == 0 || text[length - 1] != '\n') return length;
+  --length;
+  if (length > 0 && text[length - 1] == '\r') --length;
+  return length;
+}
+
+}  // namespace
+
+void CleanName(char* text, const Spelling& spelling) {
+  if (!spelling.lineEndsLeftOut) return;
+  std::size_t length = WithoutLineEnd(text);
+  text[length] = '\0';
+  std::replace(text, text + length, '\r', '_');
+}
+
+std::string CleanNote(const char* text, const Spelling& spelling) {
+  if (!spelling.lineEndsLeftOut) return text;
+  std::size_t length = WithoutLineEnd(text);
+  std::string note;
+  note.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == '\r') {
+      note += "\\n";
+    } else {
+      note += text[i];
+    }
+  }
+  return note;
+}
+
+std::string SymbolName(const std::string& name, const Spelling& spelling) {
+  return spelling.symbolNamesSpelledOut ? SpelledOutName(name) : name;
 }
 
 const Spelling& ClassicSpelling() { return kClassic; }

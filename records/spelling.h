@@ -2,6 +2,7 @@
 // otherwise: the version-1 readers and today's editor.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,12 +30,40 @@ struct Spelling {
   // The flags of a power symbol's reference field: "0000" shows it, "0001"
   // hides it.
   std::string_view powerReferenceFlags;
+  // After the numbers of a note's or a label's line (italics and
+  // thickness), after a module port's kind, and after a component field's
+  // flags (its justification and style).
+  std::string_view textEnd;
+  std::string_view fieldEnd;
+  // The last line of the drawing, after every record.
+  std::string_view lastLine;
+  // A text whose closing quote is missing written without the line end it
+  // ran into, and a carriage return left inside a text written as a line
+  // break in a note and as "_" elsewhere (see CleanName, CleanNote).
+  bool lineEndsLeftOut;
+  // A symbol's name written with the characters the editor takes for
+  // something else spelled out (see SymbolName).
+  bool symbolNamesSpelledOut;
 };
 
 // What the version-1 readers read: the default.
 const Spelling& ClassicSpelling();
 // What today's editor reads.
 const Spelling& ModernSpelling();
+
+// `text` as the spelling writes a name, a field or a label: as read, or
+// without the line end (LF or CR LF) a missing closing quote left at its
+// end and with each CR left inside it written "_". In place.
+void CleanName(char* text, const Spelling& spelling);
+
+// The same for a note's text, where a CR left inside is the line break
+// the editor reads as the two characters "\n".
+std::string CleanNote(const char* text, const Spelling& spelling);
+
+// A symbol's name as the spelling writes it on a component's line and in
+// the library: as it is, or with each of / : < > \ " ~ spelled out
+// ({slash}, {colon}, ...), as the editor reads them there.
+std::string SymbolName(const std::string& name, const Spelling& spelling);
 
 // A text as the destination writes it between double quotes, as the
 // spelling has it: as read, or escaped.

@@ -16,9 +16,17 @@ struct Held {
   std::unique_ptr<HeldSignals> signals;
 };
 
+bool IsOutputStep(StepKind kind) {
+  return kind != StepKind::LockFolders && kind != StepKind::SyncFolder &&
+         kind != StepKind::Unlock;
+}
+
 int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
-          const std::vector<std::string>& folders, Held& held) {
+          const std::vector<std::string>& folders,
+          const TableComposer& composeTable, Held& held) {
   switch (step.kind) {
+    case StepKind::ComposeTable:
+      return composeTable(step.item);
     case StepKind::WriteDevice:
       return outputs[step.item]->HandOver();
     case StepKind::LockFolders:
@@ -48,10 +56,18 @@ int Carry(const CommitStep& step, const std::vector<OutputFile*>& outputs,
 
 bool CarryOut(const std::vector<CommitStep>& steps,
               const std::vector<OutputFile*>& outputs,
-              const std::vector<std::string>& folders, CommitFailure* failure) {
+              const std::vector<std::string>& folders,
+              const TableComposer& composeTable, CommitFailure* failure) {
   Held held;
+  std::vector<bool> left(outputs.size(), false);
   for (const CommitStep& step : steps) {
-    int error = Carry(step, outputs, folders, held);
+    if (IsOutputStep(step.kind) && left[step.item]) continue;
+    int error = Carry(step, outputs, folders, composeTable, held);
+    if (error == kTableLeft) {
+      left[step.item] = true;
+      outputs[step.item]->Abandon();
+      continue;
+    }
     if (error == 0) continue;
     failure->error = error;
     if (step.kind == StepKind::SyncFolder) {

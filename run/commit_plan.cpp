@@ -6,13 +6,20 @@ namespace plancopy {
 
 namespace {
 
-// The outputs of each drawing, drawing first.
+// Which of a drawing's outputs goes in place first: the table, the
+// drawing, its library.
+int PlaceInTurn(const PlannedOutput& output) {
+  if (output.table) return 0;
+  return output.library ? 2 : 1;
+}
+
+// The outputs of each drawing in the turns they go in place.
 std::vector<std::vector<std::size_t>> OutputsByDrawing(
     const std::vector<PlannedOutput>& outputs, std::size_t drawings) {
   std::vector<std::vector<std::size_t>> byDrawing(drawings);
-  for (std::size_t pass = 0; pass < 2; ++pass) {
+  for (int turn = 0; turn < 3; ++turn) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      if (outputs[i].library != (pass == 1)) continue;
+      if (PlaceInTurn(outputs[i]) != turn) continue;
       if (outputs[i].drawing >= byDrawing.size()) {
         byDrawing.resize(outputs[i].drawing + 1);
       }
@@ -88,6 +95,9 @@ std::vector<CommitStep> PlanCommit(
   std::vector<CommitStep> steps;
   AddEach(steps, StepKind::WriteDevice, devices);
   steps.push_back({StepKind::LockFolders, 0});
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].table) steps.push_back({StepKind::ComposeTable, i});
+  }
   AddEach(steps, StepKind::SyncNewFile, renamed);
   AddEach(steps, StepKind::Reserve, inPlace);
   AddEach(steps, StepKind::WriteInPlace, inPlace);

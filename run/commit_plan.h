@@ -22,6 +22,10 @@ struct PlannedOutput {
   std::size_t drawing;  // whose file it is: 0 for the top
   bool library;         // the drawing's symbol library, or the drawing
   std::size_t folder;   // of a new file, numbered by the caller
+  // The library table in the top's folder, which several runs share: it is
+  // read and merged with the folders locked, and goes in place just before
+  // the top's drawing.
+  bool table = false;
 };
 
 enum class StepKind : std::uint8_t {
@@ -34,6 +38,8 @@ enum class StepKind : std::uint8_t {
   Rename,        // (c) each new file over its destination
   SyncFolder,    // (d) each folder that got a file
   Unlock,        // (e) every lock released
+  ComposeTable,  //     right after LockFolders: the library table merged
+                 //     with the one the folder holds then, into its file
 };
 
 struct CommitStep {
@@ -45,7 +51,8 @@ struct CommitStep {
 // `sheetsOf` gives (by drawing; drawing 0 is the top, and the drawings
 // with their sheets form no cycle). Files go in place bottom up: each
 // sheet's files before those of the drawing that names it, each library
-// after its drawing, the top's last. The folders `madeFolders` numbers (the
+// after its drawing, the top's last, the library table just before the
+// top's drawing. The folders `madeFolders` numbers (the
 // ones the run made and those above them) are synced after the folders of
 // the new files, so that the new folders last too.
 std::vector<CommitStep> PlanCommit(

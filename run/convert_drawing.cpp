@@ -72,12 +72,13 @@ Outcome ConvertDrawing(const DrawingConversion& job) {
   Destination destination(job.sink, std::move(job.buffers.writing));
   const Spelling& spelling =
       job.settings.modern ? ModernSpelling() : ClassicSpelling();
-  Conversion conversion{source,        destination, job.library.lookup(),
-                        job.messages,  spelling,    job.symbols,
-                        job.sheetsMet, {}};
-  destination.Put(kDestinationHeader);
+  Conversion conversion{source,       destination,   job.library.lookup(),
+                        job.messages, spelling,      job.nickname,
+                        job.symbols,  job.sheetsMet, {}};
+  destination.Put(job.settings.modern ? kModernHeader : kDestinationHeader);
   if (job.settings.modern) WritePage(destination);
   ReadSdtData(conversion);
+  if (!spelling.lastLine.empty()) destination.Line().Text(spelling.lastLine);
   Outcome outcome;
   outcome.sourceError = source.Error();
   outcome.writeError = EndWriting(destination, job.settings);

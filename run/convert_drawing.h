@@ -79,6 +79,8 @@ struct DrawingConversion {
   Sink& sink;
   Messages& messages;
   const RunSettings& settings;
+  // The run's library nickname for today's editor; empty for none.
+  std::string_view nickname;
   // What the drawing places, for its symbol library, when it has one.
   SymbolCache* symbols;
   SheetsMet* sheetsMet;

@@ -12,6 +12,7 @@
 #include "run/commit.h"
 #include "run/commit_plan.h"
 #include "run/folders.h"
+#include "run/library_table.h"
 #include "run/paths.h"
 #include "run/signals.h"
 #include "run/spellings.h"
@@ -68,6 +69,17 @@ bool OutputSet::Refuse(const std::string& name, const std::string& library) {
   if (refusal == nullptr) return false;
   messages_.AboutFile(refused.c_str(), "impossible a creer", refusal);
   return true;
+}
+
+bool OutputSet::RefuseTable(const std::string& name) {
+  struct stat status;
+  if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISDIR(status.st_mode)) {
+    messages_.AboutFile(name.c_str(), "impossible a creer",
+                        "is no regular file");
+    return true;
+  }
+  return Refuse(name, "");
 }
 
 const char* OutputSet::RefusalOf(const std::string& name,
@@ -145,6 +157,17 @@ OutputFile* OutputSet::Open(const std::string& name, std::size_t drawing,
   return outputs_.back().file.get();
 }
 
+OutputFile* OutputSet::OpenTable(const std::string& name,
+                                 const std::string& nickname,
+                                 const std::string& libraryFile) {
+  OutputFile* table = Open(name, 0, false);
+  if (table == nullptr) return nullptr;
+  outputs_.back().table = true;
+  tableNickname_ = nickname;
+  tableLibrary_ = libraryFile;
+  return table;
+}
+
 OutputFile* OutputSet::Give(std::FILE* stream, const std::string& name) {
   auto file = std::make_unique<OutputFile>();
   file->Give(stream);
@@ -201,9 +224,11 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
     if (output.file->kind() == OutputKind::New) {
       folder = numberOf(output.file->folder());
     }
-    planned.push_back(
-        {output.file->kind(), output.drawing, output.library, folder});
+    planned.push_back({output.file->kind(), output.drawing, output.library,
+                       folder, output.table});
     files.push_back(output.file.get());
+    // Runs that share the table take turns under its folder's lock.
+    if (output.table) numberOf(FolderOf(output.name));
   }
   // The folders made, the last first, and each one's own folder.
   std::vector<std::size_t> made;
@@ -216,8 +241,11 @@ bool OutputSet::Commit(const std::vector<std::vector<std::size_t>>& sheetsOf) {
   std::vector<std::vector<std::size_t>> sheets = sheetsOf;
   if (sheets.empty()) sheets.resize(1);
   CommitFailure failure;
-  bool done =
-      CarryOut(PlanCommit(planned, sheets, made), files, folders, &failure);
+  auto composeTable = [this](std::size_t output) {
+    return ComposeTable(outputs_[output]);
+  };
+  bool done = CarryOut(PlanCommit(planned, sheets, made), files, folders,
+                       composeTable, &failure);
   // What was put in place stays, and so do its folders: only empty ones
   // are removed.
   committed_ = done;
@@ -258,7 +286,8 @@ bool OutputSet::MakeRoomToLock(const std::vector<std::string>& locked) {
   std::size_t held = OutputsHeldOpen();
   for (auto output = outputs_.rbegin();
        held > room && output != outputs_.rend(); ++output) {
-    if (!output->file->HeldOpen()) continue;
+    // The table is written at the commit, into its open file.
+    if (!output->file->HeldOpen() || output->table) continue;
     int error = output->file->SetAside();
     if (error != 0) {
       std::string name = output->name;
@@ -268,6 +297,24 @@ bool OutputSet::MakeRoomToLock(const std::vector<std::string>& locked) {
     --held;
   }
   return true;
+}
+
+// The table as the folder holds it now, with the run's entry, into the
+// table's file; or left as it is.
+int OutputSet::ComposeTable(const Output& table) {
+  std::string existing;
+  bool exists = false;
+  int error = ReadWholeFile(table.name, &existing, &exists);
+  if (error != 0) return error;
+  TableMerge merge =
+      MergeTable(exists ? &existing : nullptr, tableNickname_, tableLibrary_);
+  if (!merge.write) {
+    if (!merge.warning.empty()) {
+      messages_.Warning(table.name.c_str(), merge.warning.c_str());
+    }
+    return kTableLeft;
+  }
+  return table.file->Write(merge.text.data(), merge.text.size());
 }
 
 // The files go before the reason, so that a full disk they share can take

@@ -42,6 +42,10 @@ class OutputSet {
   const char* RefusalOf(const std::string& name, const std::string& library,
                         std::string* refused);
 
+  // The same for the library table `name`, which must be a regular file
+  // where it exists: its text is read back at the commit.
+  bool RefuseTable(const std::string& name);
+
   // The destination taken so far that is the file `drawing` describes, a
   // drawing found after it; nullptr when none is.
   const std::string* DestinationAt(const struct stat& drawing) const;
@@ -55,6 +59,12 @@ class OutputSet {
   // design's drawing number `drawing`. nullptr, after telling why, when it
   // cannot be made.
   OutputFile* Open(const std::string& name, std::size_t drawing, bool library);
+  // The library table `name` in the top's folder, to hold the entry of
+  // `libraryFile` under `nickname`: its text is made at the commit, from the
+  // table the folder holds then. nullptr, after telling why, when it cannot
+  // be made.
+  OutputFile* OpenTable(const std::string& name, const std::string& nickname,
+                        const std::string& libraryFile);
   // An output to the stream a caller opened, which the commit closes.
   OutputFile* Give(std::FILE* stream, const std::string& name);
 
@@ -80,6 +90,7 @@ class OutputSet {
     std::string name;
     std::size_t drawing;
     bool library;
+    bool table = false;
   };
 
   // The name of an output, as it is told.
@@ -88,6 +99,7 @@ class OutputSet {
   bool MakeRoomToLock(const std::vector<std::string>& folders);
   void TellFailure(const std::string& name, int error);
   bool RefusedAsAnInput();
+  int ComposeTable(const Output& table);
   const char* RefusalAsAnotherFile(const std::string& name);
 
   Messages& messages_;
@@ -106,6 +118,7 @@ class OutputSet {
   std::string refusalText_;  // a refusal that names a file
   std::vector<Output> outputs_;
   std::vector<std::string> madeFolders_;
+  std::string tableNickname_, tableLibrary_;
   bool committed_ = false;
 };
 

@@ -13,7 +13,9 @@
 #include "run/commit_plan.h"
 #include "run/convert_drawing.h"
 #include "run/design.h"
+#include "run/library_table.h"
 #include "run/output_set.h"
+#include "run/paths.h"
 #include "run/sheet_libraries.h"
 #include "run/signals.h"
 #include "text/destination.h"
@@ -123,6 +125,7 @@ class Run {
   OutputSet& outputs_;
   RunLibrary& library_;
   std::string libraryName_;
+  std::string nickname_;
   std::unique_ptr<DesignWalk> walk_;
   std::vector<PendingLibrary> libraries_;
   ConversionBuffers buffers_;
@@ -138,6 +141,9 @@ int Run::Convert(const std::string& source, std::FILE* top,
                  const std::string& destination, const std::string& libraryName,
                  OutputFile* given) {
   libraryName_ = libraryName;
+  // Every sheet names its symbols by the top's library, which holds them
+  // all.
+  if (settings_.modern) nickname_ = LibraryNicknameOf(destination);
   std::size_t below = destination.rfind('/') + 1;
   walk_ =
       std::make_unique<DesignWalk>(source, destination, IsDesign(), messages_,
@@ -159,7 +165,15 @@ int Run::Convert(const std::string& source, std::FILE* top,
     }
     return -1;
   }
-  if (settings_.modern && given == nullptr && !WriteLibraries()) return -1;
+  if (settings_.modern && given == nullptr) {
+    if (!WriteLibraries()) return -1;
+    // The top's folder tells the editor where the library of the nickname
+    // every drawing names is.
+    if (outputs_.OpenTable(LibraryTableOf(destination), nickname_,
+                           PlaceOf(CacheNameOf(destination)).name) == nullptr) {
+      return -1;
+    }
+  }
   if (!outputs_.Commit(walk_->SheetsOf())) return -1;
   if (IsDesign()) TellSummary();
   return 0;
@@ -211,7 +225,7 @@ bool Run::ConvertOne(std::size_t number, std::FILE* top, OutputFile* given) {
   SheetRecords records(*walk_, number, IsDesign(), library, files.get());
   bool listens = IsDesign() || library != nullptr;
   Outcome outcome =
-      ConvertDrawing({top, library_, *output, messages_, settings_,
+      ConvertDrawing({top, library_, *output, messages_, settings_, nickname_,
                       library != nullptr ? library->own.get() : nullptr,
                       listens ? &records : nullptr, buffers_});
   if (!Succeeded(outcome, given, source, destination)) return false;
@@ -331,6 +345,10 @@ int ConvertNamedFiles(const FileNames& names, Messages& messages,
   std::string cacheName =
       settings.modern ? CacheNameOf(names.destination) : std::string();
   if (outputs.Refuse(names.destination, cacheName)) return -1;
+  if (settings.modern &&
+      outputs.RefuseTable(LibraryTableOf(names.destination))) {
+    return -1;
+  }
   RunLibrary runLibrary(library.stream, settings);
   Run run(settings, messages, outputs, runLibrary);
   return run.Convert(names.source.name, source.stream, names.destination,

@@ -13,6 +13,11 @@ namespace plancopy {
 // The four lines every destination begins with.
 inline constexpr char kDestinationHeader[] =
     "EESchema Schematic File Version 1\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+// The same lines in the later spelling today's editor opens with no
+// question: as long, so that the page line comes at the same place.
+inline constexpr char kModernHeader[] =
+    "EESchema Schematic File Version 4\nLIBS:none\nEELAYER 0 0\nEELAYER END\n";
+static_assert(sizeof kModernHeader == sizeof kDestinationHeader, "");
 
 // How a run converts.
 struct RunSettings {

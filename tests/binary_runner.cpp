@@ -28,6 +28,8 @@
 
 const char* const kBanner = "\n**** Plancopy version 1.2 ****\n\n";
 const char* const kHeader = plancopy::kDestinationHeader;
+const char* const kModernHeader = plancopy::kModernHeader;
+const char* const kModernEnd = "$EndSCHEMATC\n";
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

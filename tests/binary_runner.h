@@ -11,6 +11,9 @@
 // The texts every run prints or writes first.
 extern const char* const kBanner;
 extern const char* const kHeader;
+// The header with --modern, and the line that ends its drawings.
+extern const char* const kModernHeader;
+extern const char* const kModernEnd;
 // What a conversion for today's editor writes right after the header: the
 // page line, here of an A4 page, and the page description's other lines.
 extern const char* const kA4PageLine;

@@ -19,7 +19,7 @@ const char* const kUsage =
 
 // Converts `source`, which fits on an A4 page, in a fresh folder, with or
 // without the option, and returns the destination after its header (and
-// its page, with the option).
+// its page, with the option) and before its last line (with the option).
 std::string Converted(const std::string& source, bool modern) {
   ScratchDir dir;
   dir.Write("a.aex", source);
@@ -29,10 +29,14 @@ std::string Converted(const std::string& source, bool modern) {
   RunResult run = RunPlancopy(dir, arguments);
   EXPECT_EQ(run.status, 0) << run.output;
   std::string destination = dir.Read("b.sch");
-  std::string start = kHeader;
+  std::string start = modern ? kModernHeader : kHeader;
   if (modern) start += std::string(kA4PageLine) + kPageFields;
+  std::string end = modern ? kModernEnd : "";
   EXPECT_EQ(destination.compare(0, start.size(), start), 0);
-  return destination.substr(start.size());
+  if (destination.size() < start.size() + end.size()) return destination;
+  EXPECT_EQ(destination.substr(destination.size() - end.size()), end);
+  return destination.substr(start.size(),
+                            destination.size() - start.size() - end.size());
 }
 
 struct SpellingCase {
@@ -55,11 +59,15 @@ TEST(Modern, SpellsTheSixKeywordLinesAsTodaysEditorReadsThem) {
        "Entry Wire Line\n\t400 600 500 500\n"},
       {"MODPORT(0.5, 0.25, 'DATA BUS', 0.3, RIGHT, INPUT)\n",
        "T G 800 250 0 60 Input\nDATA_BUS\n",
-       "Text GLabel 800 250 0 60 Input\nDATA_BUS\n"},
-      // Every other record is written alike.
-      {"TEXT(0.5, 0.25, 0, 1, 'Hi')\nNOCONN(0.1, 0.2)\n",
-       "Text Notes 500 250 3 60\nHi\nNoConn ~ 100 200\n",
-       "Text Notes 500 250 3 60\nHi\nNoConn ~ 100 200\n"},
+       "Text HLabel 800 250 0 60 Input ~ 0\nDATA_BUS\n"},
+      // A note and a label end their numbers as the editor reads them;
+      // every other record is written alike.
+      {"TEXT(0.5, 0.25, 0, 1, 'Hi')\nLABEL(0.5, 0.25, 0, 1, 'L')\n"
+       "NOCONN(0.1, 0.2)\n",
+       "Text Notes 500 250 3 60\nHi\nText Label 500 250 3 60\nL\n"
+       "NoConn ~ 100 200\n",
+       "Text Notes 500 250 3 60 ~ 0\nHi\nText Label 500 250 3 60 ~ 0\nL\n"
+       "NoConn ~ 100 200\n"},
   };
   for (const SpellingCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -68,26 +76,42 @@ TEST(Modern, SpellsTheSixKeywordLinesAsTodaysEditorReadsThem) {
   }
 }
 
-// The keyword pairs and the power symbols' hidden references, and the rest
-// of each line that must stay as it was.
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether `modern` is `classic` respelled: the header's version, the
+// keyword pairs, the endings of texts and component fields, a component's
+// symbol named by the run's library (the example's names need no spelling
+// out) and a power symbol's hidden reference. The rest of each line must
+// stay as it was.
 bool IsRespelled(const std::string& classic, const std::string& modern) {
+  const std::string kTextEnd = " ~ 0", kFieldEnd = " C CNN";
+  if (classic == "EESchema Schematic File Version 1")
+    return modern == "EESchema Schematic File Version 4";
   const std::pair<const char*, const char*> kPairs[] = {
       {"Wire Wire L", "Wire Wire Line"},   {"Wire Notes L", "Wire Notes Line"},
       {"Wire Bus B", "Wire Bus Line"},     {"Entry Bus B", "Entry Bus Bus"},
-      {"Entry Wire L", "Entry Wire Line"}, {"T G ", "Text GLabel "},
+      {"Entry Wire L", "Entry Wire Line"},
   };
   for (const auto& pair : kPairs) {
-    std::string from = pair.first, to = pair.second;
-    bool whole = from.back() != ' ';
-    if (classic.compare(0, from.size(), from) != 0) continue;
-    if (whole && classic != from) continue;
-    return modern == to + classic.substr(from.size());
+    if (classic == pair.first) return modern == pair.second;
   }
+  const std::string port = "T G ";
+  if (classic.rfind(port, 0) == 0)
+    return modern == "Text HLabel " + classic.substr(port.size()) + kTextEnd;
+  if (classic.rfind("Text Notes ", 0) == 0 ||
+      classic.rfind("Text Label ", 0) == 0)
+    return modern == classic + kTextEnd;
+  if (classic.rfind("L ", 0) == 0)
+    return modern == "L modern:" + classic.substr(2);
   // A power symbol's reference field, hidden.
   const std::string shown = " 0000";
-  if (classic.rfind("F 0 \"#", 0) == 0 && classic.size() > shown.size() &&
-      classic.compare(classic.size() - shown.size(), shown.size(), shown) == 0)
-    return modern == classic.substr(0, classic.size() - 4) + "0001";
+  if (classic.rfind("F 0 \"#", 0) == 0 && EndsWith(classic, shown))
+    return modern == classic.substr(0, classic.size() - 4) + "0001" + kFieldEnd;
+  if (classic.rfind("F 0 ", 0) == 0 || classic.rfind("F 1 ", 0) == 0)
+    return modern == classic + kFieldEnd;
   return false;
 }
 
@@ -110,6 +134,9 @@ TEST(Modern, TheBundledExampleDiffersOnlyInTheRespelledLines) {
   auto pageEnd = pageStart + static_cast<std::ptrdiff_t>(page.size());
   EXPECT_EQ(std::vector<std::string>(pageStart, pageEnd), page);
   modern.erase(pageStart, pageEnd);
+  // And a last line after every record.
+  EXPECT_EQ(modern.back() + "\n", kModernEnd);
+  modern.pop_back();
   ASSERT_EQ(classic.size(), modern.size());
   int respelled = 0;
   for (std::size_t i = 0; i < classic.size(); ++i) {

@@ -17,7 +17,7 @@ constexpr OutputKind D = OutputKind::Device;
 std::string Spelled(const std::vector<CommitStep>& steps) {
   static const char* const kNames[] = {"device",  "lock folders", "sync",
                                        "reserve", "write",        "rename",
-                                       "folder",  "unlock"};
+                                       "folder",  "unlock",       "compose"};
   std::string text;
   for (const CommitStep& step : steps) {
     if (!text.empty()) text += ", ";
@@ -61,6 +61,14 @@ TEST(CommitPlan, EachKindOfOutputHasItsPlaceInTheOrder) {
        {{I, 0, false, 0}, {I, 1, false, 0}},
        {{1}, {}},
        "lock folders, reserve 1, reserve 0, write 1, write 0, unlock"},
+      {"the table merged under the lock, in place just before the top",
+       {{N, 0, true, 0},
+        {N, 1, false, 1},
+        {N, 0, false, 0},
+        {N, 0, false, 0, true}},
+       {{1}, {}},
+       "lock folders, compose 3, sync 1, sync 3, sync 2, sync 0, rename 1, "
+       "rename 3, rename 2, rename 0, folder 1, folder 0, unlock"},
       {"a sheet named twice and by two drawings goes once, below both",
        {{N, 0, false, 0}, {N, 1, false, 0}, {N, 2, false, 0}},
        {{1, 2, 2}, {2}, {}},

@@ -115,6 +115,15 @@ TEST(Commit, AFullDiskUnderAFileWrittenInPlaceLeavesTheWholeDesignOld) {
 // A design with every kind of output, in one folder: the top's files and
 // the sheet c's are new files; the sheet a's drawing has a second name, so
 // it is written in place; the sheet b's is a link to a device.
+// A library table with no entry yet.
+const std::string kOldTable = "(sym_lib_table\n)\n";
+
+// Whether the destination `name` of out/ is as it was.
+bool IsOld(const ScratchDir& dir, const std::string& name) {
+  return dir.Read("out/" + name) ==
+         (name == "sym-lib-table" ? kOldTable : "old\n");
+}
+
 void WriteEveryKind(const ScratchDir& dir) {
   for (const char* folder : {"out", "tmp"}) {
     ASSERT_EQ(mkdir(dir.File(folder).c_str(), 0755), 0);
@@ -132,14 +141,15 @@ void WriteEveryKind(const ScratchDir& dir) {
                           "b-cache.lib", "c.sch", "c-cache.lib"}) {
     dir.Write(std::string("out/") + old, "old\n");
   }
+  dir.Write("out/sym-lib-table", kOldTable);
   ASSERT_EQ(link(dir.File("out/a.sch").c_str(), dir.File("keep.sch").c_str()),
             0);
   ASSERT_EQ(symlink("/dev/null", dir.File("out/b.sch").c_str()), 0);
 }
 
-const Names kEveryKindFiles = {"a-cache.lib",   "a.sch",       "b-cache.lib",
-                               "b.sch",         "c-cache.lib", "c.sch",
-                               "top-cache.lib", "top.sch"};
+const Names kEveryKindFiles = {"a-cache.lib",   "a.sch",         "b-cache.lib",
+                               "b.sch",         "c-cache.lib",   "c.sch",
+                               "sym-lib-table", "top-cache.lib", "top.sch"};
 
 RunResult ConvertEveryKind(const ScratchDir& dir,
                            std::vector<std::string> settings) {
@@ -209,6 +219,7 @@ TEST(Commit, EveryKindOfOutputTakesItsPlaceInOneOrder) {
                                                    "sync new",
                                                    "sync new",
                                                    "sync new",
+                                                   "sync new",
                                                    "fallocate a.sch",
                                                    "close a.sch",
                                                    "flock a.sch",
@@ -220,6 +231,7 @@ TEST(Commit, EveryKindOfOutputTakesItsPlaceInOneOrder) {
                                                    "rename b-cache.lib",
                                                    "rename c.sch",
                                                    "rename c-cache.lib",
+                                                   "rename sym-lib-table",
                                                    "rename top.sch",
                                                    "rename top-cache.lib",
                                                    "sync folder"}));
@@ -250,18 +262,18 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
       {"the room it needs", "fallocate:1:ENOSPC", "out/a.sch", InPlace::Old, 0},
       {"its write", "pwrite:1:EIO:a.sch", "out/a.sch", InPlace::Old, 0},
       {"cutting it to length", "ftruncate:1:EIO", "out/a.sch", InPlace::New, 0},
-      {"its sync", "fsync:7:EIO", "out/a.sch", InPlace::New, 0},
+      {"its sync", "fsync:8:EIO", "out/a.sch", InPlace::New, 0},
       {"the first name given", "linkat:1:EMLINK", "out/a-cache.lib",
        InPlace::New, 0},
       {"the first rename", "rename:1:EXDEV", "out/a-cache.lib", InPlace::New,
        0},
       {"the fourth rename", "rename:4:EXDEV", "out/c-cache.lib", InPlace::New,
        3},
-      {"the folder's sync", "fsync:8:EIO", "out/", InPlace::New, 6},
+      {"the folder's sync", "fsync:9:EIO", "out/", InPlace::New, 7},
   };
-  const char* const kRenamed[] = {"a-cache.lib", "b-cache.lib",
-                                  "c.sch",       "c-cache.lib",
-                                  "top.sch",     "top-cache.lib"};
+  const char* const kRenamed[] = {"a-cache.lib",  "b-cache.lib",   "c.sch",
+                                  "c-cache.lib",  "sym-lib-table", "top.sch",
+                                  "top-cache.lib"};
   for (bool named : {false, true}) {
     for (const auto& test : cases) {
       // A file made with its name is given none.
@@ -283,10 +295,8 @@ TEST(Commit, EachStepThatFailsLeavesWhatTheOrderPromises) {
                 std::string::npos)
           << run.errors;
       EXPECT_EQ(dir.Read("out/a.sch") == "old\n", test.inPlace == InPlace::Old);
-      for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(dir.Read(std::string("out/") + kRenamed[i]) == "old\n",
-                  i >= test.renamed)
-            << kRenamed[i];
+      for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(IsOld(dir, kRenamed[i]), i >= test.renamed) << kRenamed[i];
       }
       EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
       EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
@@ -319,7 +329,7 @@ TEST(Commit, AFailedPageLineLeavesTheWholeDesignOld) {
                                 std::strerror(EIO) + "\n");
       for (const std::string& name : kEveryKindFiles) {
         if (name == "b.sch") continue;  // the device
-        EXPECT_EQ(dir.Read("out/" + name), "old\n") << name;
+        EXPECT_TRUE(IsOld(dir, name)) << name;
       }
       EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
       EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));
@@ -399,10 +409,9 @@ TEST(Commit, ASignalDuringTheCommitLeavesEveryFileInPlace) {
       GTEST_SKIP() << "the preload library did not load";
     EXPECT_EQ(run.signal, test.committed ? 0 : SIGTERM);
     EXPECT_EQ(run.status, test.committed ? 0 : -1);
-    for (const char* name : {"a.sch", "c.sch", "top.sch", "top-cache.lib"}) {
-      EXPECT_EQ(dir.Read(std::string("out/") + name) == "old\n",
-                !test.committed)
-          << name;
+    for (const char* name :
+         {"a.sch", "c.sch", "sym-lib-table", "top.sch", "top-cache.lib"}) {
+      EXPECT_EQ(IsOld(dir, name), !test.committed) << name;
     }
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), kEveryKindFiles);
     EXPECT_EQ(ScratchDir::ListOf(dir.File("tmp")), Names({}));

@@ -47,7 +47,8 @@ void WriteDesign(const ScratchDir& dir) {
 const Names kDesignFiles = {"CPU.sch", "IO", "clock.sch", "cpu.sch", "top.sch"};
 const Names kModernFiles = {"CPU-cache.lib",   "CPU.sch",       "IO",
                             "clock-cache.lib", "clock.sch",     "cpu-cache.lib",
-                            "cpu.sch",         "top-cache.lib", "top.sch"};
+                            "cpu.sch",         "sym-lib-table", "top-cache.lib",
+                            "top.sch"};
 
 TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
   ScratchDir dir;
@@ -72,8 +73,21 @@ TEST(Design, ConvertsEveryDrawingOnceDepthFirstAfterTheDrawingThatNamesIt) {
             "is missing, 1 part the library lacks\n");
 }
 
+// `drawing` with the component lines that name their symbol by `from`'s
+// library named by `to`'s.
+std::string Renamed(const std::string& drawing, const std::string& from,
+                    const std::string& to) {
+  std::string renamed;
+  for (const std::string& line : LinesOf(drawing)) {
+    bool named = line.rfind("L " + from + ":", 0) == 0;
+    renamed += (named ? "L " + to + line.substr(2 + from.size()) : line) + "\n";
+  }
+  return renamed;
+}
+
 // Converted alone, bottom-up, each drawing gives the same files: -r
-// changes what is converted and when, never how.
+// changes what is converted and when, never how, but that every sheet
+// names its symbols by the top's library, which holds them all.
 TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   ScratchDir together, alone;
   WriteDesign(together);
@@ -91,7 +105,9 @@ TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   }
   for (const Names& names : bottomUp) {
     SCOPED_TRACE(names[1]);
-    EXPECT_EQ(together.Read(names[1] + ".sch"), alone.Read(names[1] + ".sch"));
+    std::string nickname = names[1].substr(names[1].rfind('/') + 1);
+    EXPECT_EQ(together.Read(names[1] + ".sch"),
+              Renamed(alone.Read(names[1] + ".sch"), nickname, "top"));
     EXPECT_EQ(together.Read(names[1] + "-cache.lib"),
               alone.Read(names[1] + "-cache.lib"));
   }
@@ -100,6 +116,46 @@ TEST(Design, EachDrawingIsWhatItsOwnConversionGives) {
   for (const char* name : {"GND", "C", "U1", "R", "+5V", "VCC"}) {
     EXPECT_NE(top.find(std::string("DEF ") + name + " "), std::string::npos)
         << name;
+  }
+}
+
+// With --modern a sheet's file is its text cleaned as every name is, a CR
+// inside as "_" and the line end of a missing closing quote left out: the
+// sheet record names that file, the run writes it from the drawing of that
+// name, and every sheet names its symbols by the top's library.
+TEST(Design, ASheetFileWithACarriageReturnIsTheFileItsRecordNames) {
+  ScratchDir dir;
+  dir.Write("top.aex",
+            "SHEET(0.1, 0.1, 0.4, 0.3, 'S', 'c\rpu.SCH'\n)\n"
+            "SHEET(1.1, 0.1, 0.4, 0.3, 'T', 'io\r\n)\n"
+            "POWER(1, 1, 'VCC')\n");
+  dir.Write("c_pu.aex",
+            "POWER(1, 1, 'GND')\nSHEET(0.1, 0.1, 0.4, 0.3, 'D', 'de\rep'\n)\n");
+  dir.Write("de_ep.aex", "POWER(1, 1, '+5V')\n");
+  dir.Write("io.aex", "POWER(1, 1, 'IO')\n");
+  dir.Write("lib.src", "");
+  RunResult run = RunPlancopy(dir, {"-m", "-r", "top", "my top", "lib"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  // No file name holds a CR.
+  EXPECT_EQ(dir.List(),
+            Names({"c_pu-cache.lib", "c_pu.aex", "c_pu.sch", "de_ep-cache.lib",
+                   "de_ep.aex", "de_ep.sch", "io-cache.lib", "io.aex", "io.sch",
+                   "lib.src", "my top-cache.lib", "my top.sch", "sym-lib-table",
+                   "top.aex"}));
+  std::vector<std::string> named;
+  for (const std::string& line :
+       LinesOf(dir.Read("my top.sch") + dir.Read("c_pu.sch"))) {
+    if (line.rfind("F1 ", 0) == 0) named.push_back(line);
+  }
+  EXPECT_EQ(named, Names({"F1 \"c_pu.sch\" 60", "F1 \"io.sch\" 60",
+                          "F1 \"de_ep.sch\" 60"}));
+  const std::vector<Names> symbols = {
+      {"my top", "VCC"}, {"c_pu", "GND"}, {"de_ep", "+5V"}, {"io", "IO"}};
+  for (const Names& sheet : symbols) {
+    std::string line = "L my_top:" + sheet[1] + " #" + sheet[1] + "?";
+    EXPECT_NE(dir.Read(sheet[0] + ".sch").find("\n" + line + "\n"),
+              std::string::npos)
+        << sheet[0];
   }
 }
 
@@ -384,7 +440,7 @@ TEST(Design, TwoNamesOfOneDrawingWriteTwoFiles) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")),
               Names({"A-cache.lib", "A.sch", "B-cache.lib", "B.sch",
-                     "top-cache.lib", "top.sch"}));
+                     "sym-lib-table", "top-cache.lib", "top.sch"}));
     EXPECT_EQ(dir.Read("out/B.sch"), dir.Read("out/A.sch"));
     EXPECT_EQ(dir.Read("out/B-cache.lib"), dir.Read("out/A-cache.lib"));
     EXPECT_NE(run.errors.find("3 drawings converted, 0 sheets"),
@@ -410,7 +466,7 @@ TEST(Design, TwoThousandDrawingsTakeNoMoreThanTheUsualOpenFiles) {
   RunResult run =
       RunPlancopy(dir, {"-m", "-r", "top", "out/top", "lib"}, options);
   EXPECT_EQ(run.status, 0) << run.errors.substr(0, 200);
-  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")).size(), 4002u);
+  EXPECT_EQ(ScratchDir::ListOf(dir.File("out")).size(), 4003u);
   std::string library = dir.Read("out/top-cache.lib");
   EXPECT_NE(library.find("DEF P1999 "), std::string::npos);
 }
@@ -520,9 +576,12 @@ TEST(Design, ConvertsWithinTheOpenFileLimitOrChangesNothing) {
       if (dir.Read("out/" + name) == "old\n") old.push_back(name);
     }
     EXPECT_EQ(old, completes ? Names() : destinations);
-    // No temporary file is left behind.
+    // No temporary file is left behind; the library table, when there is
+    // one, is new.
     std::size_t folders = test.ownFolders ? test.sheets + 1 : 1;
-    EXPECT_EQ(EntriesBelow(dir.File("out")), destinations.size() + folders - 1);
+    std::size_t table = test.modern && completes ? 1 : 0;
+    EXPECT_EQ(EntriesBelow(dir.File("out")),
+              destinations.size() + folders - 1 + table);
     // Where the preload library loads.
     if (dir.Exists("calls")) {
       EXPECT_EQ(FoldersLocked(dir.Read("calls")), completes ? folders : 0u);

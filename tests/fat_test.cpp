@@ -109,18 +109,28 @@ const Names kModernDesignFiles = {"out/CPU-cache.lib",     "out/CPU.sch",
                                   "out/top-cache.lib",     "out/top.sch"};
 
 const Names kDrawingTree = {"a.aex", "b.sch", "c.src"};
-const Names kModernDrawingTree = {"a.aex", "b-cache.lib", "b.sch", "c.src"};
+// A run for today's editor puts its library table beside the top.
+const Names kModernDrawingTree = {"a.aex", "b-cache.lib", "b.sch", "c.src",
+                                  "sym-lib-table"};
 const Names kDesignTree = {
     "lib.src",     "out/",  "out/CPU.sch",  "out/IO/",  "out/IO/UART.sch",
     "out/top.sch", "tree/", "tree/CPU.AEX", "tree/IO/", "tree/IO/UART.AEX",
     "tree/TOP.AEX"};
-const Names kModernDesignTree = {"lib.src",           "out/",
-                                 "out/CPU-cache.lib", "out/CPU.sch",
-                                 "out/IO/",           "out/IO/UART-cache.lib",
-                                 "out/IO/UART.sch",   "out/top-cache.lib",
-                                 "out/top.sch",       "tree/",
-                                 "tree/CPU.AEX",      "tree/IO/",
-                                 "tree/IO/UART.AEX",  "tree/TOP.AEX"};
+const Names kModernDesignTree = {"lib.src",
+                                 "out/",
+                                 "out/CPU-cache.lib",
+                                 "out/CPU.sch",
+                                 "out/IO/",
+                                 "out/IO/UART-cache.lib",
+                                 "out/IO/UART.sch",
+                                 "out/sym-lib-table",
+                                 "out/top-cache.lib",
+                                 "out/top.sch",
+                                 "tree/",
+                                 "tree/CPU.AEX",
+                                 "tree/IO/",
+                                 "tree/IO/UART.AEX",
+                                 "tree/TOP.AEX"};
 
 // A run on FAT gives the files and messages the same run gives in a usual
 // folder, whether the files are new or replace old ones.

@@ -261,6 +261,8 @@ TEST(RunState, TheLibraryIsReadAtMostOnce) {
 const std::string kA3Drawing = "NOCONN(12.0, 1.0)\n";
 const std::string kA4Line = "$Descr A4        11693       8268\n";
 const std::string kA3Line = "$Descr A3        16535      11693\n";
+const std::string kModern = kModernHeader;
+const std::string kModernLast = "NoConn ~ 12000 1000\n$EndSCHEMATC\n";
 
 RunSettings Modern() {
   RunSettings settings;
@@ -274,8 +276,8 @@ TEST(Page, AStreamWithoutADescriptorKeepsTheFirstPageLine) {
   FailingReader source{kA3Drawing, kNeverFails}, library{"", kNeverFails};
   Outcome outcome = Convert(source, library, false, Modern());
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.destination.substr(0, kHeader.size() + kA4Line.size()),
-            kHeader + kA4Line);
+  EXPECT_EQ(outcome.destination.substr(0, kModern.size() + kA4Line.size()),
+            kModern + kA4Line);
 }
 
 // What the file open as `descriptor` holds, from its start.
@@ -312,17 +314,17 @@ std::string ConvertIntoFile(int flags) {
 // The page line is found past what the file held before the conversion.
 TEST(Page, AFileGetsThePageItsDrawingNeeds) {
   std::string contents = ConvertIntoFile(O_WRONLY);
-  EXPECT_EQ(contents.substr(0, 5 + kHeader.size() + kA3Line.size()),
-            "kept\n" + kHeader + kA3Line);
-  EXPECT_EQ(contents.substr(contents.size() - 20), "NoConn ~ 12000 1000\n");
+  EXPECT_EQ(contents.substr(0, 5 + kModern.size() + kA3Line.size()),
+            "kept\n" + kModern + kA3Line);
+  EXPECT_EQ(contents.substr(contents.size() - kModernLast.size()), kModernLast);
 }
 
 // A file that only appends would put the page line at its end.
 TEST(Page, AFileThatAppendsKeepsTheFirstPageLine) {
   std::string contents = ConvertIntoFile(O_WRONLY | O_APPEND);
-  EXPECT_EQ(contents.substr(0, 5 + kHeader.size() + kA4Line.size()),
-            "kept\n" + kHeader + kA4Line);
-  EXPECT_EQ(contents.substr(contents.size() - 20), "NoConn ~ 12000 1000\n");
+  EXPECT_EQ(contents.substr(0, 5 + kModern.size() + kA4Line.size()),
+            "kept\n" + kModern + kA4Line);
+  EXPECT_EQ(contents.substr(contents.size() - kModernLast.size()), kModernLast);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -67,9 +68,11 @@ void ExpectPage(const Case& test) {
   RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"});
   EXPECT_EQ(run.status, 0) << run.errors;
   std::string written = dir.Read("b.sch");
-  std::string start = std::string(kHeader) + test.pageLine + kPageFields;
+  std::string start = std::string(kModernHeader) + test.pageLine + kPageFields;
   ASSERT_EQ(written.substr(0, start.size()), start);
   EXPECT_EQ(written.find("$Descr", start.size()), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - std::strlen(kModernEnd)),
+            kModernEnd);
 }
 
 TEST(Page, TheSmallestStandardPageThatHoldsTheDrawing) {
@@ -185,8 +188,8 @@ TEST(Page, ADestinationThatCannotBeRewrittenKeepsTheFirstPageLine) {
   for (ssize_t count; (count = read(pipe, buffer, sizeof buffer)) > 0;)
     written.append(buffer, static_cast<std::size_t>(count));
   close(pipe);
-  EXPECT_EQ(written, std::string(kHeader) + kA4PageLine + kPageFields +
-                         "NoConn ~ 12000 1000\n");
+  EXPECT_EQ(written, std::string(kModernHeader) + kA4PageLine + kPageFields +
+                         "NoConn ~ 12000 1000\n" + kModernEnd);
 }
 
 TEST(Page, ADestinationLinkedToTheNullDeviceConverts) {
@@ -212,8 +215,9 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }
 
 // A generated drawing of 3,000 records, as today's editor would take it:
-// every component names a symbol of the library beside it but the parts
-// the library lacks, and every position and wire end lies on the page.
+// every component names a symbol of the library beside it, by the run's
+// nickname, but the parts the library lacks, and every position and wire
+// end lies on the page.
 TEST(Page, AGeneratedDrawingLinksEveryComponentAndLiesOnItsPage) {
   ScratchDir dir;
   std::string generate = std::string(PLANCOPY_GENERATE) + " '" + dir.File("g") +
@@ -246,8 +250,10 @@ TEST(Page, AGeneratedDrawingLinksEveryComponentAndLiesOnItsPage) {
     const std::string& line = lines[i];
     if (line == "$Comp") {
       ++components;
-      std::string symbol =
-          lines[i + 1].substr(2, lines[i + 1].find(' ', 2) - 2);
+      const std::string named = "L out:";
+      ASSERT_EQ(lines[i + 1].rfind(named, 0), 0u) << lines[i + 1];
+      std::string symbol = lines[i + 1].substr(
+          named.size(), lines[i + 1].find(' ', named.size()) - named.size());
       EXPECT_TRUE(symbols.count(symbol) + missing.count(symbol) > 0) << symbol;
     }
     long long x1, y1, x2 = 0, y2 = 0;

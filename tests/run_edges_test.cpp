@@ -25,6 +25,10 @@ const std::string kOldSymbols = "the old symbols\n";
 // A part the library lacks: a message on standard output.
 const std::string kDrawing = "NOCONN(0.1, 0.2)\nPART(0, 0, '1', 'Q'\n)\n";
 const Names kFiles = {"a.aex", "b-cache.lib", "b.sch", "c.src"};
+// The same once a run for today's editor has put its library table beside
+// the drawing.
+const Names kFilesWithTable = {"a.aex", "b-cache.lib", "b.sch", "c.src",
+                               "sym-lib-table"};
 
 void WriteFiles(const ScratchDir& dir) {
   dir.Write("a.aex", kDrawing);
@@ -70,7 +74,7 @@ TEST(Edges, ClosedStandardDescriptorsTakeNoFilesPlace) {
     EXPECT_EQ(run.errors, test.errors);
     EXPECT_EQ(dir.Read("b.sch"), usual.first);
     EXPECT_EQ(dir.Read("b-cache.lib"), usual.second);
-    EXPECT_EQ(dir.List(), kFiles);
+    EXPECT_EQ(dir.List(), kFilesWithTable);
   }
 }
 
@@ -146,7 +150,7 @@ TEST(Edges, ARunWaitsForTheFolderLockAndCanBeStoppedMeanwhile) {
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(dir.Read("b.sch"), stopped ? kOld : usual.first);
     EXPECT_EQ(dir.Read("b-cache.lib"), stopped ? kOldSymbols : usual.second);
-    EXPECT_EQ(dir.List(), kFiles);
+    EXPECT_EQ(dir.List(), stopped ? kFiles : kFilesWithTable);
   }
 }
 
@@ -161,7 +165,7 @@ TEST(Edges, WithoutUnnamedFilesANamedTemporaryFileServes) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(dir.Read("b.sch"), usual.first);
     EXPECT_EQ(dir.Read("b-cache.lib"), usual.second);
-    EXPECT_EQ(dir.List(), kFiles);
+    EXPECT_EQ(dir.List(), kFilesWithTable);
   }
   {
     SCOPED_TRACE("a stopped run");
@@ -237,8 +241,9 @@ TEST(Edges, TheLibraryStaysWhenTheDrawingCannotBePutInPlace) {
     } else {
       EXPECT_EQ(dir.Read("b-cache.lib"), kOldSymbols);
     }
-    Names files = kFiles;
-    if (secondName) files.push_back("keep");
+    // The table went in place just before the drawing.
+    Names files = kFilesWithTable;
+    if (secondName) files.insert(files.end() - 1, "keep");
     EXPECT_EQ(dir.List(), files);
   }
 }

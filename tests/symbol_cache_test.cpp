@@ -148,7 +148,8 @@ TEST(SymbolCache, EachNameOnceDefinedByWhatPlacedItFirst) {
   EXPECT_EQ(library.symbols["A_B"], Box("U", 1, 400, 400));
 }
 
-// The lines the editor reads, byte for byte: a part's box, a power symbol,
+// The lines the editor reads, byte for byte: a part's box in each of its two
+// units, a power symbol,
 // and a definition merged from a sub-sheet's cache, its fields spaced anew
 // and its line ends made plain.
 TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
@@ -175,7 +176,8 @@ TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
             "F2 \"\" 0 0 50 H I C CNN\n"
             "F3 \"\" 0 0 50 H I C CNN\n"
             "DRAW\n"
-            "S -150 50 150 -50 0 1 10 f\n"
+            "S -150 50 150 -50 1 1 10 f\n"
+            "S -150 50 150 -50 2 1 10 f\n"
             "ENDDRAW\n"
             "ENDDEF\n"
             "#\n# VCC\n#\n"
@@ -197,6 +199,37 @@ TEST(SymbolCache, TheLibraryIsWrittenByteForByte) {
             "ENDDRAW\n"
             "ENDDEF\n"
             "#\n#End Library\n");
+}
+
+// A part of several units has its box drawn in each of them: one drawn for
+// all units would be saved back by the editor as a part of one. A part of
+// one unit keeps its box for all units.
+TEST(SymbolCache, APartOfSeveralUnitsHasABoxInEach) {
+  struct Case {
+    const char* device;  // the block's DEVICE line: the unit placed
+    int units;
+  };
+  const Case cases[] = {{"", 1}, {"DEVICE(2, 1)\n", 2}, {"DEVICE(8, 1)\n", 8}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.units);
+    ScratchDir dir;
+    dir.Write("c.src", "'R'\n3 1\n");
+    dir.Write("a.aex",
+              std::string("PART(0, 0, '1', 'R'\n") + test.device + ")\n");
+    EXPECT_EQ(ConvertModern(dir, "a").symbols["R"].units, test.units);
+    std::vector<std::string> boxes, expected;
+    std::istringstream lines(dir.Read("b-cache.lib"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("S ", 0) == 0) boxes.push_back(line);
+    }
+    auto box = [](int unit) {
+      return "S -150 50 150 -50 " + std::to_string(unit) + " 1 10 f";
+    };
+    if (test.units == 1) expected.push_back(box(0));
+    for (int unit = 1; test.units > 1 && unit <= test.units; ++unit)
+      expected.push_back(box(unit));
+    EXPECT_EQ(boxes, expected);
+  }
 }
 
 TEST(SymbolCache, TheUnitCountStaysWithin255) {
@@ -395,7 +428,7 @@ TEST(SymbolCache, AFailedStandardOutputStillWritesBothFiles) {
   options.outputFile = "/dev/full";
   RunResult run = RunPlancopy(dir, {"--modern", "a", "b", "c"}, options);
   EXPECT_EQ(run.status, 255);
-  EXPECT_NE(dir.Read("b.sch").find("L VCC #VCC?"), std::string::npos);
+  EXPECT_NE(dir.Read("b.sch").find("L b:VCC #VCC?"), std::string::npos);
   EXPECT_EQ(ReadLibrary(dir.Read("b-cache.lib")).order,
             std::vector<std::string>({"VCC"}));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace plancopy {
 
@@ -66,6 +67,56 @@ std::string EscapedText(const char* text) {
     escaped += *text;
   }
   return escaped;
+}
+
+namespace {
+
+struct SpelledOut {
+  char character;
+  const char* spelling;
+};
+
+constexpr SpelledOut kSpelledOut[] = {
+    {'/', "{slash}"},      {':', "{colon}"},    {'<', "{lt}"},    {'>', "{gt}"},
+    {'\\', "{backslash}"}, {'"', "{dblquote}"}, {'~', "{tilde}"},
+};
+
+}  // namespace
+
+std::string SpelledOutName(const std::string& name) {
+  if (name.find_first_of("/:<>\\\"~") == std::string::npos) return name;
+  std::string spelled;
+  for (char c : name) {
+    const SpelledOut* found = std::find_if(
+        std::begin(kSpelledOut), std::end(kSpelledOut),
+        [c](const SpelledOut& each) { return each.character == c; });
+    if (found == std::end(kSpelledOut)) {
+      spelled += c;
+    } else {
+      spelled += found->spelling;
+    }
+  }
+  return spelled;
+}
+
+std::string UnspelledName(const std::string& name) {
+  if (name.find('{') == std::string::npos) return name;
+  std::string unspelled;
+  for (std::size_t i = 0; i < name.size();) {
+    const SpelledOut* found =
+        std::find_if(std::begin(kSpelledOut), std::end(kSpelledOut),
+                     [&](const SpelledOut& each) {
+                       return name.compare(i, std::strlen(each.spelling),
+                                           each.spelling) == 0;
+                     });
+    if (found == std::end(kSpelledOut)) {
+      unspelled += name[i++];
+    } else {
+      unspelled += found->character;
+      i += std::strlen(found->spelling);
+    }
+  }
+  return unspelled;
 }
 
 }  // namespace plancopy

@@ -31,4 +31,14 @@ bool NeedsEscapes(const char* text);
 // text itself.
 std::string EscapedText(const char* text);
 
+// A symbol's name with each of / : < > \ " ~ spelled out as {slash},
+// {colon}, {lt}, {gt}, {backslash}, {dblquote} and {tilde}, which the
+// editor reads there as the characters; a name spelled out already stays
+// as it is.
+std::string SpelledOutName(const std::string& name);
+
+// The name SpelledOutName spelled out, as it reads: each {slash} ... {tilde}
+// the character it stands for.
+std::string UnspelledName(const std::string& name);
+
 }  // namespace plancopy
