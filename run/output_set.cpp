@@ -86,7 +86,8 @@ const char* OutputSet::RefusalOf(const std::string& name,
                                  const std::string& library,
                                  std::string* refused) {
   *refused = name;
-  const char* refusal = plancopy::RefusalOf(name, inputs_, "");
+  const char* refusal = MissingFolderOf(name);
+  if (refusal == nullptr) refusal = plancopy::RefusalOf(name, inputs_, "");
   if (refusal == nullptr) refusal = RefusalAsAnotherFile(name);
   if (refusal == nullptr && !library.empty()) {
     *refused = library;
@@ -94,6 +95,19 @@ const char* OutputSet::RefusalOf(const std::string& name,
     if (refusal == nullptr) refusal = RefusalAsAnotherFile(library);
   }
   return refusal;
+}
+
+// The fault of a destination in a folder that does not exist is the
+// folder's: it is named, whatever lies below it.
+const char* OutputSet::MissingFolderOf(const std::string& name) {
+  PathPlace target;
+  if (FollowLinks(name, &target) != 0 || target.folder.empty()) return nullptr;
+  struct stat status;
+  if (stat(target.folder.c_str(), &status) == 0 || errno != ENOENT) {
+    return nullptr;
+  }
+  refusalText_ = "its folder " + target.folder + " does not exist";
+  return refusalText_.c_str();
 }
 
 // Each output must be a file of its own, and the very file its name

@@ -101,6 +101,7 @@ class OutputSet {
   bool RefusedAsAnInput();
   int ComposeTable(const Output& table);
   const char* RefusalAsAnotherFile(const std::string& name);
+  const char* MissingFolderOf(const std::string& name);
 
   Messages& messages_;
   InputFiles inputs_;

@@ -355,6 +355,20 @@ void WriteTwoSheets(const ScratchDir& dir) {
   }
 }
 
+// The top's folder is the fault when it does not exist: told first, before
+// any sheet's folder is made.
+TEST(Design, TheTopsMissingFolderIsToldFirst) {
+  ScratchDir dir;
+  WriteDesign(dir);
+  RunResult run = RunPlancopy(dir, {"-m", "-r", "tree/TOP", "or/top", "lib"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output,
+            std::string(kBanner) + " or/top.sch impossible a creer\n");
+  EXPECT_EQ(run.errors,
+            "plancopy: or/top.sch: its folder or/ does not exist\n");
+  EXPECT_FALSE(dir.Exists("or"));
+}
+
 // Files of the design that meet through links, and a device that fails at
 // the end: refused before converting, or failed before any file is
 // replaced.

@@ -50,7 +50,7 @@ const Reasoned kCases[] = {
     {"a destination in a missing folder",
      {"a", "missing/b", "c"},
      " missing/b.sch impossible a creer\n",
-     "plancopy: missing/b.sch: No such file or directory\n"},
+     "plancopy: missing/b.sch: its folder missing/ does not exist\n"},
     {"a destination that is the drawing",
      {"a", "same", "c"},
      " same.sch impossible a creer\n",

@@ -386,7 +386,7 @@ struct Uncreatable {
 // nothing created, nothing changed, no temporary file.
 TEST(Replace, ADestinationThatCannotBeCreatedIsRefusedFirst) {
   const Uncreatable cases[] = {
-      {"a missing folder", "missing/b", "No such file or directory"},
+      {"a missing folder", "missing/b", "its folder missing/ does not exist"},
       {"a folder of the destination's name", "folder", "Is a directory"},
       {"a path through a regular file", "a.aex/b", "Not a directory"},
       {"a name too long for the folder", std::string(300, 'n'),
