@@ -56,14 +56,12 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
          strcasecmp(text.c_str() + text.size() - length, ending) == 0;
 }
 
-// `base` with `extension`; when no such file exists but one with the
-// extension in capitals can be read, as on drawings copied from DOS disks,
-// that one; when neither exists but `base` itself names a file with the
-// extension (a name completed by the shell), that file. Otherwise the
+// The input `base` names: with `extension`; when no such file exists but
+// one with the extension in capitals can be read, as on drawings copied
+// from DOS disks, that one; when neither exists but `base` itself names a
+// file with the extension (a name completed by the shell), that file; else
+// as its folders spell it without regard to case, told once. Otherwise the
 // messages name the lower-case file.
-// The input `base` names: with `extension`, or `capitals` when only that
-// one is readable, or `base` itself when it ends with the extension; else
-// as its folders spell it without regard to case, told once.
 FoundName InputName(const std::string& base, const char* extension,
                     const char* capitals, Messages& messages) {
   std::string name = base + extension;
@@ -91,7 +89,36 @@ bool IsOption(const std::string& argument, const char* shortForm,
   return argument == shortForm || argument == longForm;
 }
 
+// The letters of the short options, which combine: "-mr" is "-m -r".
+constexpr char kShortOptions[] = "mrhV";
+
+bool IsShortOptionGroup(const std::string& argument) {
+  return argument.size() > 2 && argument[0] == '-' && argument[1] != '-' &&
+         argument.find_first_not_of(kShortOptions, 1) == std::string::npos;
+}
+
+// `arguments` with each group of short options, up to "--", given as the
+// options it holds, one by one.
+std::vector<std::string> Separated(const std::vector<std::string>& arguments) {
+  std::vector<std::string> separated;
+  bool options = true;
+  for (const std::string& argument : arguments) {
+    if (argument == "--") options = false;
+    if (!options || !IsShortOptionGroup(argument)) {
+      separated.push_back(argument);
+      continue;
+    }
+    for (std::size_t i = 1; i < argument.size(); ++i) {
+      separated.push_back(std::string("-") + argument[i]);
+    }
+  }
+  return separated;
+}
+
 bool IsConversionOption(const std::string& argument) {
+  if (IsShortOptionGroup(argument)) {
+    return argument.find_first_not_of("mr", 1) == std::string::npos;
+  }
   return IsOption(argument, "-m", "--modern") ||
          IsOption(argument, "-r", "--recursive");
 }
@@ -110,8 +137,41 @@ bool ReadOption(const std::string& argument, RunSettings* settings) {
   return false;
 }
 
+// The usage line on standard output, and on standard error what is wrong
+// with `name`.
+int UsageError(const std::string& name, const std::string& what,
+               Messages& messages) {
+  messages.Line(
+      " usage plancopy source destination librairie (sans extension)");
+  messages.Warning(name.c_str(), what.c_str());
+  return 1;
+}
+
+int UsageError(const std::string& what, Messages& messages) {
+  return UsageError("usage", what, messages);
+}
+
+// A destination whose last part is empty, "." or "..", whose ".sch" would
+// be a hidden file in that folder: the file to write, for example, in it.
+bool NamesAFolder(const std::string& destination, std::string* example) {
+  std::string last = destination.substr(destination.rfind('/') + 1);
+  if (!last.empty() && last != "." && last != "..") return false;
+  std::string folder = destination;
+  if (last == ".") folder.pop_back();
+  if (last == "..") folder += '/';
+  *example = folder + "top";
+  return true;
+}
+
 int Convert(const std::vector<std::string>& baseNames,
             const RunSettings& settings, Messages& messages) {
+  std::string example;
+  if (NamesAFolder(baseNames[1], &example)) {
+    return UsageError(
+        baseNames[1],
+        "names a folder; name the file to write, for example " + example,
+        messages);
+  }
   // Built at full length: the system decides whether a long name opens.
   FileNames names;
   names.source = InputName(baseNames[0], ".aex", ".AEX", messages);
@@ -123,14 +183,6 @@ int Convert(const std::vector<std::string>& baseNames,
     messages.Warning(baseNames[1].c_str(), written.c_str());
   }
   return ConvertFiles(names, settings, messages);
-}
-
-// The usage line on standard output, and on standard error what is wrong.
-int UsageError(const std::string& what, Messages& messages) {
-  messages.Line(
-      " usage plancopy source destination librairie (sans extension)");
-  messages.Warning("usage", what.c_str());
-  return 1;
 }
 
 bool LooksLikeAnOption(const std::string& argument) {
@@ -151,8 +203,9 @@ std::string WrongNames(const std::vector<std::string>& names) {
 }
 
 // Options, up to "--" or the first name, then exactly three names.
-int ConvertWithOptions(const std::vector<std::string>& arguments,
+int ConvertWithOptions(const std::vector<std::string>& given,
                        const RunSettings& settings, Messages& messages) {
+  const std::vector<std::string> arguments = Separated(given);
   RunSettings chosen = settings;
   std::size_t next = 0;
   for (; next < arguments.size(); ++next) {
@@ -174,13 +227,33 @@ int ConvertWithOptions(const std::vector<std::string>& arguments,
   return Convert(names, chosen, messages);
 }
 
+bool IsDrawing(const std::string& base) {
+  return Exists(base + ".aex") || Exists(base + ".AEX");
+}
+
+enum class Request { Conversion, Help, Version };
+
+// Help or the version, asked anywhere before "--"; but exactly three
+// arguments stay the three names when a drawing of the first's name exists.
+Request RequestOf(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 3 && IsDrawing(arguments[0])) {
+    return Request::Conversion;
+  }
+  for (const std::string& argument : Separated(arguments)) {
+    if (argument == "--") break;
+    if (IsOption(argument, "-h", "--help")) return Request::Help;
+    if (IsOption(argument, "-V", "--version")) return Request::Version;
+  }
+  return Request::Conversion;
+}
+
 // Exactly three arguments are the three names, as they always were, but
 // for an option with no drawing of its name: then the names were forgotten.
 int ConvertThree(const std::vector<std::string>& arguments,
                  const RunSettings& settings, Messages& messages) {
   const std::string& first = arguments[0];
   bool optionFirst = IsConversionOption(first) || first == "--";
-  if (!optionFirst || Exists(first + ".aex") || Exists(first + ".AEX")) {
+  if (!optionFirst || IsDrawing(first)) {
     return Convert(arguments, settings, messages);
   }
   if (first == "--") return ConvertWithOptions(arguments, settings, messages);
@@ -195,16 +268,17 @@ int PlancopyMain(int argc, char** argv, const RunSettings& settings) {
   Messages messages(stdout);
   // What was written to the stand-in was lost all the same.
   if (closed.output) messages.KeepFailure(EBADF);
-  if (argc == 2 && IsOption(argv[1], "-h", "--help")) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  Request request = RequestOf(arguments);
+  if (request == Request::Help) {
     messages.Text(kHelp);
     return messages.Finish() ? 0 : -1;
   }
-  if (argc == 2 && IsOption(argv[1], "-V", "--version")) {
+  if (request == Request::Version) {
     messages.Line("plancopy 1.2");
     return messages.Finish() ? 0 : -1;
   }
   messages.Line("\n**** Plancopy version 1.2 ****\n");
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() == 3) return ConvertThree(arguments, settings, messages);
   return ConvertWithOptions(arguments, settings, messages);
 }

@@ -171,6 +171,9 @@ const std::string kDesignOfOne =
 const std::string kTwoNames =
     Usage("2 names given where three are needed: source destination library");
 
+const std::string kHelpStart =
+    "Usage: plancopy [--modern] [--recursive] source";
+
 TEST(CommandLine, EachFormOfTheArguments) {
   const std::string banner = kBanner;
   const std::string usage = banner + kUsage;
@@ -213,13 +216,75 @@ TEST(CommandLine, EachFormOfTheArguments) {
        false,
        false,
        Usage("--bogus: no such option")},
-      {"help with names",
+      {"help before four names",
        {"--help", "a", "b", "c"},
+       0,
+       kHelpStart,
+       true,
+       false},
+      {"help and one more", {"-h", "x"}, 0, kHelpStart, true, false},
+      {"help and two more", {"-h", "x", "y"}, 0, kHelpStart, true, false},
+      {"help after options and names",
+       {"-m", "x", "--help", "y"},
+       0,
+       kHelpStart,
+       true,
+       false},
+      {"help in a group", {"-mh", "a", "b", "c"}, 0, kHelpStart, true, false},
+      {"version after a name",
+       {"x", "--version"},
+       0,
+       "plancopy 1.2\n",
+       false,
+       false},
+      {"help after the end of the options is a name",
+       {"--", "--help", "b", "c"},
+       255,
+       banner + " --help.aex non trouve\n",
+       false,
+       false,
+       "plancopy: --help.aex: No such file or directory\n"},
+      {"three names whose first is a drawing, help among them",
+       {"a", "-h", "c"},
+       0,
+       banner + "N",
+       false,
+       false},
+      {"short options combined",
+       {"-mr", "a", "b", "c"},
+       0,
+       banner,
+       false,
+       true,
+       kDesignOfOne},
+      {"combined the other way",
+       {"-rm", "a", "b", "c"},
+       0,
+       banner,
+       false,
+       true,
+       kDesignOfOne},
+      {"an option twice in a group",
+       {"-mm", "a", "b", "c"},
        1,
        usage,
        false,
        false,
-       Usage("--help: no such option")},
+       Usage("-m given twice")},
+      {"a group with a letter of no option",
+       {"-mx", "a", "b", "c"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("-mx: no such option")},
+      {"a group, two names",
+       {"-mr", "a", "b"},
+       1,
+       usage,
+       false,
+       false,
+       Usage("-mr needs three names after it")},
       {"an option twice",
        {"-m", "--modern", "a", "b", "c"},
        1,
@@ -227,13 +292,6 @@ TEST(CommandLine, EachFormOfTheArguments) {
        false,
        false,
        Usage("--modern given twice")},
-      {"help and more",
-       {"-h", "x"},
-       1,
-       usage,
-       false,
-       false,
-       Usage("-h: no such option")},
       {"modern, two names",
        {"-m", "a", "b"},
        1,
@@ -305,6 +363,47 @@ TEST(CommandLine, EachFormOfTheArguments) {
     EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(dir.Exists("b.sch"), c.converts);
   }
+}
+
+// A destination that names a folder would be written as a hidden ".sch" in
+// it: a usage error that suggests a file to name, with nothing written.
+// Every other name is taken as it always was.
+TEST(CommandLine, ADestinationThatNamesAFolderIsRefused) {
+  const struct {
+    const char* destination;
+    const char* example;
+  } cases[] = {
+      {".", "top"},         {"..", "../top"},         {"out/", "out/top"},
+      {"out/.", "out/top"}, {"out/..", "out/../top"}, {"out//", "out//top"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.destination);
+    ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+    dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
+    dir.Write("c.src", "");
+    for (bool modern : {false, true}) {
+      std::vector<std::string> arguments = {"a", test.destination, "c"};
+      if (modern) arguments.insert(arguments.begin(), "-m");
+      RunResult run = RunPlancopy(dir, arguments);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.output, std::string(kBanner) + kUsage);
+      EXPECT_EQ(run.errors, std::string("plancopy: ") + test.destination +
+                                ": names a folder; name the file to write, "
+                                "for example " +
+                                test.example + "\n");
+      EXPECT_EQ(dir.List(),
+                std::vector<std::string>({"a.aex", "c.src", "out"}));
+      EXPECT_EQ(ScratchDir::ListOf(dir.File("out")),
+                std::vector<std::string>());
+    }
+  }
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+  dir.Write("a.aex", "NOCONN(0.1, 0.2)\n");
+  dir.Write("c.src", "");
+  EXPECT_EQ(RunPlancopy(dir, {"a", "out", "c"}).status, 0);
+  EXPECT_TRUE(dir.Exists("out.sch"));
 }
 
 // Names completed by the shell keep their extensions: an input's is taken
