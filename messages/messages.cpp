@@ -1,5 +1,7 @@
 #include "messages/messages.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -30,9 +32,15 @@ bool WritePieces(std::FILE* stream, std::initializer_list<const char*> pieces) {
   return std::fputs(text.c_str(), stream) != EOF;
 }
 
-// "plancopy: NAME: reason" and a line end.
-void WriteReason(std::FILE* stream, const char* name, const char* reason) {
-  WritePieces(stream, {"plancopy: ", name, ": ", reason, "\n"});
+// "plancopy: NAME: reason" and a line end, after `start`.
+void WriteReason(std::FILE* stream, const char* start, const char* name,
+                 const char* reason) {
+  WritePieces(stream, {start, "plancopy: ", name, ": ", reason, "\n"});
+}
+
+bool EndsOpen(const char* text) {
+  std::size_t length = std::strlen(text);
+  return length > 0 && text[length - 1] != '\n';
 }
 
 }  // namespace
@@ -40,18 +48,36 @@ void WriteReason(std::FILE* stream, const char* name, const char* reason) {
 void Messages::HandOnProgress() {
   if (progressLength_ == 0) return;
   Check(std::fwrite(progress_, 1, progressLength_, stream_) == progressLength_);
+  lineOpen_ = progress_[progressLength_ - 1] != '\n';
   progressLength_ = 0;
 }
 
 void Messages::Text(const char* text) {
   HandOnProgress();
   Check(std::fputs(text, stream_) != EOF);
+  if (*text != '\0') lineOpen_ = EndsOpen(text);
 }
 
 void Messages::Line(const char* text) {
   HandOnProgress();
   Check(std::fputs(text, stream_) != EOF);
   Check(std::fputc('\n', stream_) != EOF);
+  lineOpen_ = false;
+}
+
+bool Messages::SharesFile() {
+  if (sharesFile_ < 0) {
+    struct stat messages, reasons;
+    sharesFile_ = fstat(fileno(stream_), &messages) == 0 &&
+                  fstat(fileno(reasons_), &reasons) == 0 &&
+                  messages.st_dev == reasons.st_dev &&
+                  messages.st_ino == reasons.st_ino;
+  }
+  return sharesFile_ == 1;
+}
+
+const char* Messages::ReasonStart() {
+  return lineOpen_ && SharesFile() ? "\n" : "";
 }
 
 std::string Messages::Shown(const std::string& name) {
@@ -65,6 +91,7 @@ void Messages::MissingComponent(const char* name) {
   HandOnProgress();
   std::string shown = Shown(name);
   Check(WritePieces(stream_, {"\ncomp ", shown.c_str(), " non trouve\n"}));
+  lineOpen_ = false;
 }
 
 void Messages::AboutFile(const char* fileName, const char* what,
@@ -72,28 +99,30 @@ void Messages::AboutFile(const char* fileName, const char* what,
   HandOnProgress();
   std::string shown = Shown(fileName);
   Check(WritePieces(stream_, {" ", shown.c_str(), " ", what, "\n"}));
+  lineOpen_ = false;
   // Both streams sent to one file show the message before its reason.
   Check(std::fflush(stream_) == 0);
-  WriteReason(reasons_, shown.c_str(), reason);
+  WriteReason(reasons_, "", shown.c_str(), reason);
 }
 
 void Messages::Warning(const char* name, const char* reason) {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
-  WriteReason(reasons_, Shown(name).c_str(), reason);
+  WriteReason(reasons_, ReasonStart(), Shown(name).c_str(), reason);
 }
 
 void Messages::Notice(const std::string& text) {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
-  WritePieces(reasons_, {"plancopy: ", text.c_str(), "\n"});
+  WritePieces(reasons_, {ReasonStart(), "plancopy: ", text.c_str(), "\n"});
 }
 
 bool Messages::Finish() {
   HandOnProgress();
   Check(std::fflush(stream_) == 0);
   if (error_ == 0) return true;
-  WriteReason(reasons_, "standard output", std::strerror(error_));
+  WriteReason(reasons_, ReasonStart(), "standard output",
+              std::strerror(error_));
   return false;
 }
 

@@ -69,6 +69,11 @@ class Messages {
  private:
   void Check(bool written);
   void HandOnProgress();
+  // What a reason starts with: a line end of its own while a line of the
+  // messages is open on the same file (a terminal, or both streams sent to
+  // one file), so that it does not land among the progress letters.
+  const char* ReasonStart();
+  bool SharesFile();
 
   std::FILE* stream_;
   std::FILE* reasons_;
@@ -78,6 +83,8 @@ class Messages {
   // they are gathered here and written in one go before anything else.
   char progress_[4096];
   std::size_t progressLength_ = 0;
+  bool lineOpen_ = false;  // the last byte written was no line end
+  int sharesFile_ = -1;    // whether both streams go to one file, once known
 };
 
 }  // namespace plancopy

@@ -95,6 +95,27 @@ TEST(Reasons, BothStreamsInOneFileShowEachReasonBelowItsMessage) {
   }
 }
 
+// A warning met in the middle of a drawing, while its progress letters'
+// line is open, starts a line of its own where both streams go to one
+// file; standard output alone keeps its bytes.
+TEST(Reasons, AWarningAmongTheProgressLettersStartsItsOwnLine) {
+  const std::string warning =
+      "plancopy: sub-cache.lib: No such file or directory: its sheet is not "
+      "converted yet (convert the sheets first, or use -r)\n";
+  ScratchDir dir;
+  dir.Write("a.aex",
+            "POWER(1, 1, 'VCC')\nSHEET(1, 1, 1, 1, 'sub', 'sub.sch'\n)\n"
+            "POWER(2, 1, 'GND')\n");
+  dir.Write("c.src", "");
+  RunResult apart = RunPlancopy(dir, {"-m", "a", "b", "c"});
+  EXPECT_EQ(apart.output, std::string(kBanner) + "PwShPw");
+  EXPECT_EQ(apart.errors, warning);
+  RunOptions together;
+  together.errorsWithOutput = true;
+  RunResult run = RunPlancopy(dir, {"-m", "a", "b", "c"}, together);
+  EXPECT_EQ(run.output, std::string(kBanner) + "PwSh\n" + warning + "Pw");
+}
+
 struct FailedOutput {
   const char* name;
   RunOptions options;
