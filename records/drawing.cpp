@@ -35,14 +35,14 @@ void ReadSdtText(Destination& destination, const char* arguments,
   if (size == 0) size = 1;
   int orientation = vertical != 0 ? 3 : 0;
   int height = ClampToInt(60LL * ClampToInt(size));
-  destination.Line()
-      .Text(heading)
-      .Text(" ")
-      .Ints({scaledX, scaledY, orientation, height})
-      .Text(spelling.textEnd)
-      .End();
+  {  // a line counts as written when its writer goes
+    LineWriter line = destination.Line();
+    line.Text(heading).Text(" ").Ints({scaledX, scaledY, orientation, height});
+    if (!spelling.textEnd.empty()) line.Text(spelling.textEnd);
+    line.End();
+  }
   destination.Cover(scaledX, scaledY);
-  if (note) {
+  if (note && spelling.lineEndsLeftOut) {
     destination.Line().Text(CleanNote(text, spelling)).End();
   } else {
     CleanName(text, spelling);

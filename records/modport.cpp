@@ -76,14 +76,13 @@ void ReadSdtModPort(Destination& destination, const char* arguments,
   if (std::strcmp(shape, "LEFT") == 0) orientation = 2;
 
   int labelX = ClampToInt(anchorX), labelY = y;
-  destination.Line()
-      .Text(spelling.modulePort)
-      .Text(" ")
-      .Ints({labelX, labelY, orientation, 60})
-      .Text(" ")
-      .Text(chosen.kind)
-      .Text(spelling.textEnd)
-      .End();
+  {  // a line counts as written when its writer goes
+    LineWriter line = destination.Line();
+    line.Text(spelling.modulePort).Text(" ");
+    line.Ints({labelX, labelY, orientation, 60}).Text(" ").Text(chosen.kind);
+    if (!spelling.textEnd.empty()) line.Text(spelling.textEnd);
+    line.End();
+  }
   destination.Cover(labelX, labelY);
   destination.Line().Text(name).End();
 }

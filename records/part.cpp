@@ -177,28 +177,25 @@ void WritePart(const Conversion& conversion, const Part& part) {
 void WriteComponentField(Destination& destination, char number,
                          const char* text, int x, int y, std::string_view flags,
                          const Spelling& spelling) {
-  destination.Line()
-      .Text("F ")
-      .Char(number)
-      .Text(" \"")
-      .Text(text)
-      .Text("\" H ")
-      .Ints({x, y, 60})
-      .Text(" ")
-      .Text(flags)
-      .Text(spelling.fieldEnd)
-      .End();
+  LineWriter line = destination.Line();
+  line.Text("F ").Char(number).Text(" \"").Text(text).Text("\" H ");
+  line.Ints({x, y, 60}).Text(" ").Text(flags);
+  // The default spelling, which ends there, pays nothing for the ending.
+  if (!spelling.fieldEnd.empty()) line.Text(spelling.fieldEnd);
+  line.End();
 }
 
 void WriteComponentName(const Conversion& conversion, const char* symbol,
                         const char* reference) {
-  auto line = conversion.destination.Line();
+  LineWriter line = conversion.destination.Line();
   line.Text("L ");
   if (!conversion.nickname.empty()) line.Text(conversion.nickname).Text(":");
-  line.Text(SymbolName(symbol, conversion.spelling))
-      .Text(" ")
-      .Text(reference)
-      .End();
+  if (conversion.spelling.symbolNamesSpelledOut) {
+    line.Text(SpelledOutName(symbol));
+  } else {
+    line.Text(symbol);
+  }
+  line.Text(" ").Text(reference).End();
 }
 
 void ReadSdtPart(Conversion& conversion, const char* arguments) {

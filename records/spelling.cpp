@@ -90,10 +90,6 @@ std::string CleanNote(const char* text, const Spelling& spelling) {
   return note;
 }
 
-std::string SymbolName(const std::string& name, const Spelling& spelling) {
-  return spelling.symbolNamesSpelledOut ? SpelledOutName(name) : name;
-}
-
 const Spelling& ClassicSpelling() { return kClassic; }
 const Spelling& ModernSpelling() { return kModern; }
 

@@ -42,7 +42,7 @@ struct Spelling {
   // break in a note and as "_" elsewhere (see CleanName, CleanNote).
   bool lineEndsLeftOut;
   // A symbol's name written with the characters the editor takes for
-  // something else spelled out (see SymbolName).
+  // something else spelled out (see SpelledOutName).
   bool symbolNamesSpelledOut;
 };
 
@@ -59,11 +59,6 @@ void CleanName(char* text, const Spelling& spelling);
 // The same for a note's text, where a CR left inside is the line break
 // the editor reads as the two characters "\n".
 std::string CleanNote(const char* text, const Spelling& spelling);
-
-// A symbol's name as the spelling writes it on a component's line and in
-// the library: as it is, or with each of / : < > \ " ~ spelled out
-// ({slash}, {colon}, ...), as the editor reads them there.
-std::string SymbolName(const std::string& name, const Spelling& spelling);
 
 // A text as the destination writes it between double quotes, as the
 // spelling has it: as read, or escaped.
