@@ -1,5 +1,6 @@
 // The user-facing documents against the program: every example of the
-// user's guide, and the bundled example against its golden files.
+// user's guide, the bundled example against its golden files, the README's
+// first commands, and every link between the documents.
 //
 // The guide's examples are read out of docs/guide.md itself, so the guide
 // and the tests cannot drift apart. A fenced block's info string says what
@@ -20,10 +21,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "binary_runner.h"
@@ -355,5 +360,143 @@ TEST_P(BundledExample, ConvertsAsTheGoldenFilesShow) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, BundledExample,
                          testing::Values("LF", "CRLF"));
+
+// The README starts with the two commands that the tests, CI and the
+// install test mirror: the first converts the bundled example as
+// BundledExample does.
+TEST(Readme, StartsWithTheTwoCommands) {
+  REQUIRE_SOURCE_DIR();
+  std::vector<Block> blocks =
+      FencedBlocks(ReadFile(SourceDir() + "/README.md"));
+  ASSERT_GE(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].info + "\n" + blocks[0].content,
+            "sh\ncmake -S . -B build && cmake --build build -j2 --target "
+            "plancopy && ./build/plancopy examples/demo build/demo "
+            "examples/demo && echo && cat build/demo.sch\n");
+  EXPECT_EQ(blocks[1].info + "\n" + blocks[1].content,
+            "sh\nscripts/install-deps && cmake -S . -B build && cmake --build "
+            "build -j2 && ctest --test-dir build --output-on-failure\n");
+}
+
+// The anchor a rendered page gives a heading: lower case, blanks as
+// hyphens, punctuation but hyphens and underscores left out.
+std::string AnchorOf(const std::string& heading) {
+  std::string anchor;
+  for (char c : heading) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == ' ') {
+      anchor += '-';
+    } else if (std::isalnum(byte) || c == '-' || c == '_' || byte >= 0x80) {
+      anchor += static_cast<char>(std::tolower(byte));
+    }
+  }
+  return anchor;
+}
+
+// The lines of `text` outside its fenced blocks, numbered from 1.
+std::vector<std::pair<int, std::string>> ProseLines(const std::string& text) {
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream stream(text);
+  std::string line;
+  bool fenced = false;
+  for (int number = 1; std::getline(stream, line); ++number) {
+    if (line.compare(0, 3, "```") == 0) {
+      fenced = !fenced;
+    } else if (!fenced) {
+      lines.emplace_back(number, line);
+    }
+  }
+  return lines;
+}
+
+// The anchors of every heading; a repeated one gets -1, -2, ...
+std::set<std::string> AnchorsOf(const std::string& text) {
+  std::set<std::string> anchors;
+  std::map<std::string, int> seen;
+  for (const auto& numbered : ProseLines(text)) {
+    const std::string& line = numbered.second;
+    std::string::size_type hashes = line.find_first_not_of('#');
+    if (hashes == 0 || hashes > 6 || hashes == std::string::npos ||
+        line[hashes] != ' ') {
+      continue;
+    }
+    std::string anchor = AnchorOf(line.substr(hashes + 1));
+    int repeated = seen[anchor]++;
+    anchors.insert(repeated == 0 ? anchor
+                                 : anchor + "-" + std::to_string(repeated));
+  }
+  return anchors;
+}
+
+// The targets of the inline links `[text](target)`, code spans left out; a
+// code span may run on to the next line of its paragraph.
+std::vector<std::pair<int, std::string>> LinksOf(const std::string& text) {
+  std::vector<std::pair<int, std::string>> links;
+  bool code = false;
+  for (const auto& numbered : ProseLines(text)) {
+    std::string prose;
+    if (numbered.second.empty()) code = false;
+    for (char c : numbered.second) {
+      if (c == '`') {
+        code = !code;
+      } else if (!code) {
+        prose += c;
+      }
+    }
+    for (std::string::size_type at = prose.find("]("); at != std::string::npos;
+         at = prose.find("](", at + 2)) {
+      std::string::size_type end = prose.find(')', at + 2);
+      if (end == std::string::npos) break;
+      links.emplace_back(numbered.first, prose.substr(at + 2, end - at - 2));
+    }
+  }
+  return links;
+}
+
+TEST(DocumentLinks, AnchorsAreThoseOfTheRenderedHeadings) {
+  EXPECT_EQ(AnchorOf("With `--modern`"), "with---modern");
+  EXPECT_EQ(AnchorOf("The program's own reasons"), "the-programs-own-reasons");
+  EXPECT_EQ(AnchorOf("Locks: runs at once"), "locks-runs-at-once");
+  EXPECT_EQ(AnchorOf("A_b 2"), "a_b-2");
+  EXPECT_EQ(AnchorsOf("# A\n## A\n```\n# B\n```\n#C\n### A\n"),
+            (std::set<std::string>{"a", "a-1", "a-2"}));
+  EXPECT_EQ(LinksOf("[a](x.md#y) `[b](no)` [c](#z)\n```\n[d](no)\n```\n"
+                    "`a\n[e](no)` [f](#g)\n`unclosed\n\n[h](#i)\n"),
+            (std::vector<std::pair<int, std::string>>{
+                {1, "x.md#y"}, {1, "#z"}, {6, "#g"}, {9, "#i"}}));
+}
+
+// Every relative link of the documents leads to a file that exists and,
+// with an anchor, to one of that file's headings.
+TEST(DocumentLinks, EveryLinkLeadsToAFileAndItsHeading) {
+  REQUIRE_SOURCE_DIR();
+  std::vector<std::string> documents = {"README.md", "bench/README.md",
+                                        "fuzz/README.md"};
+  for (const std::string& name : ScratchDir::ListOf(SourceDir() + "/docs")) {
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0)
+      documents.push_back("docs/" + name);
+  }
+  ASSERT_GT(documents.size(), 4u) << "no documents in docs/";
+  for (const std::string& document : documents) {
+    std::string folder = document.substr(0, document.rfind('/') + 1);
+    for (const auto& link : LinksOf(ReadFile(SourceDir() + "/" + document))) {
+      const std::string& target = link.second;
+      if (target.find("://") != std::string::npos) continue;
+      SCOPED_TRACE(document + ":" + std::to_string(link.first) + ": " + target);
+      std::string::size_type hash = target.find('#');
+      std::string file = target.substr(0, hash);
+      std::string path =
+          SourceDir() + "/" + (file.empty() ? document : folder + file);
+      struct stat status;
+      if (stat(path.c_str(), &status) != 0) {
+        ADD_FAILURE() << "no such file";
+        continue;
+      }
+      if (hash == std::string::npos) continue;
+      EXPECT_EQ(AnchorsOf(ReadFile(path)).count(target.substr(hash + 1)), 1u)
+          << "no such heading";
+    }
+  }
+}
 
 }  // namespace
