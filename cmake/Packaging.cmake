@@ -1,12 +1,31 @@
 # Install rules and packaging.
 #
 #   cmake --install build --prefix /usr/local   # bin/plancopy, its manual page
+#   scripts/uninstall build                      # removes that install
 #   cpack --config build/CPackConfig.cmake       # plancopy_<version>_<arch>.deb
 include(GNUInstallDirs)
+
+# The folders the rules below install into. Before any file is copied, the
+# install notes which of them, and of the folders above them up to the
+# prefix, are missing, in install_folders.txt beside install_manifest.txt:
+# the uninstall removes those once they are empty, and no other folder.
+set(PLANCOPY_INSTALL_FOLDERS
+  ${CMAKE_INSTALL_BINDIR}
+  ${CMAKE_INSTALL_MANDIR}/man1)
+install(CODE "set(plancopy_record [==[${CMAKE_BINARY_DIR}/install_folders.txt]==])
+set(plancopy_destinations [==[${PLANCOPY_INSTALL_FOLDERS}]==])")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake)
 
 install(TARGETS plancopy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/plancopy.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(NOT TARGET uninstall)
+  add_custom_target(uninstall
+    COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/uninstall ${CMAKE_BINARY_DIR}
+    COMMENT "Removing what cmake --install installed from this build folder"
+    VERBATIM)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plancopy)
