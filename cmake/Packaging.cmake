@@ -1,6 +1,7 @@
 # Install rules and packaging.
 #
-#   cmake --install build --prefix /usr/local   # bin/plancopy, its manual page
+#   cmake --install build --prefix /usr/local   # bin/plancopy, its manual
+#                                                # page, the examples
 #   scripts/uninstall build                      # removes that install
 #   cpack --config build/CPackConfig.cmake       # plancopy_<version>_<arch>.deb
 include(GNUInstallDirs)
@@ -11,7 +12,8 @@ include(GNUInstallDirs)
 # the uninstall removes those once they are empty, and no other folder.
 set(PLANCOPY_INSTALL_FOLDERS
   ${CMAKE_INSTALL_BINDIR}
-  ${CMAKE_INSTALL_MANDIR}/man1)
+  ${CMAKE_INSTALL_MANDIR}/man1
+  ${CMAKE_INSTALL_DOCDIR}/examples)
 install(CODE "set(plancopy_record [==[${CMAKE_BINARY_DIR}/install_folders.txt]==])
 set(plancopy_destinations [==[${PLANCOPY_INSTALL_FOLDERS}]==])")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake)
@@ -19,6 +21,10 @@ install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake)
 install(TARGETS plancopy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/plancopy.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The examples the manual page's EXAMPLES convert.
+file(GLOB PLANCOPY_EXAMPLES CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/examples/*.aex ${PROJECT_SOURCE_DIR}/examples/*.src)
+install(FILES ${PLANCOPY_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 if(NOT TARGET uninstall)
   add_custom_target(uninstall
