@@ -53,8 +53,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
 
-# The manual page renders without a warning, and an installed copy of the
-# program converts the bundled example as the build's own copy does.
+# The manual page renders without a warning; an installed copy of the
+# program converts the bundled example as the build's own copy does, and
+# uninstalls; the package carries what the install does.
 if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
   add_test(NAME Docs.ManualPageRendersWithoutWarnings
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manpage_test.sh
@@ -63,6 +64,15 @@ if(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
            COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} $<CONFIG>
                    ${PROJECT_SOURCE_DIR})
+  add_test(NAME Install.PackageCarriesTheExamples
+           COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package_test.sh
+                   ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR})
   set_tests_properties(Docs.ManualPageRendersWithoutWarnings
+                       Install.PackageCarriesTheExamples
                        PROPERTIES SKIP_RETURN_CODE 77)
+  # Both rewrite the build's install manifest and record for a while.
+  set_tests_properties(Install.InstalledProgramConvertsTheExample
+                       Install.PackageCarriesTheExamples
+                       PROPERTIES RESOURCE_LOCK plancopy_install_manifest)
 endif()
