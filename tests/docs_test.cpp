@@ -224,14 +224,25 @@ TEST(Guide, EveryDrawingConvertsAsTheGuideShows) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// The program and the examples the scripts are given: the build's and the
+// sources', or an installed copy's where the install test names them.
+std::string FromEnvironment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 void CheckSession(const ShellExample& session) {
   SCOPED_TRACE("docs/guide.md:" + std::to_string(session.line));
+  const std::string program =
+      FromEnvironment("PLANCOPY_GUIDE_PROGRAM", PLANCOPY_BINARY);
+  const std::string examples =
+      FromEnvironment("PLANCOPY_GUIDE_EXAMPLES", SourceDir() + "/examples");
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.File("bin").c_str(), 0700), 0);
-  ASSERT_EQ(symlink(PLANCOPY_BINARY, dir.File("bin/plancopy").c_str()), 0);
+  ASSERT_EQ(symlink(program.c_str(), dir.File("bin/plancopy").c_str()), 0);
   ASSERT_EQ(mkdir(dir.File("examples").c_str(), 0700), 0);
-  for (const std::string& name : ScratchDir::ListOf(SourceDir() + "/examples"))
-    dir.Write("examples/" + name, ReadFile(SourceDir() + "/examples/" + name));
+  for (const std::string& name : ScratchDir::ListOf(examples))
+    dir.Write("examples/" + name, ReadFile(examples + "/" + name));
   for (const File& file : session.files) {
     std::string folder = file.path.substr(0, file.path.rfind('/') + 1);
     if (!folder.empty()) {

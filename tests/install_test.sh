@@ -142,6 +142,23 @@ done
 listing "$prefix" | cmp -s "$top/installed" - ||
   fail "the manual page's examples changed the installed tree"
 
+# The guide's scripts, each in a clean folder of its own, with the
+# installed program and the installed examples.
+tests="$build/tests/plancopy_binary_tests"
+if [ -x "$tests" ]; then
+  PLANCOPY_GUIDE_PROGRAM="$prefix/bin/plancopy" \
+    PLANCOPY_GUIDE_EXAMPLES="$prefix/share/doc/plancopy/examples" \
+    "$tests" --gtest_filter=Guide.EveryScriptPrintsWhatTheGuideShows \
+    >"$top/guide.printed" 2>&1 ||
+    fail "the guide's scripts with the installed copy: $(tail -n 30 "$top/guide.printed")"
+  grep -q "PASSED.*1 test" "$top/guide.printed" ||
+    fail "the guide's scripts did not run with the installed copy"
+  listing "$prefix" | cmp -s "$top/installed" - ||
+    fail "the guide's scripts changed the installed tree"
+else
+  echo "install test: no binary tests built: the guide's scripts not run with the installed copy"
+fi
+
 # Installing again over the install: its folders stay on the record, the
 # folders that were there before it do not come on.
 install_into "$prefix"
@@ -206,4 +223,4 @@ for file in "$manifest" "$record"; do
     [ ! -e "$file" ] || fail "a ${file##*/} was left in the build folder"
   fi
 done
-echo "installed into $prefix, ran the manual page's examples, uninstalled"
+echo "installed into $prefix, ran the manual page's examples and the guide's scripts, uninstalled"
