@@ -16,23 +16,12 @@ top=$(mktemp -d "${TMPDIR:-/tmp}/plancopy-install.XXXXXX")
 prefix="$top/with blank"
 uninstall="$source/scripts/uninstall"
 
-# Installing rewrites the build folder's list of installed files and its
-# record of the folders the install created, which a user who installed
-# from this folder needs to uninstall: both are put back as they were, or
-# removed when there were none.
 manifest="$build/install_manifest.txt"
 record="$build/install_folders.txt"
-mkdir "$top/saved"
-for file in "$manifest" "$record"; do
-  if [ -e "$file" ]; then cp -p "$file" "$top/saved/"; fi
-done
-restore_build() {
-  for file in "$manifest" "$record"; do
-    saved="$top/saved/${file##*/}"
-    if [ -e "$saved" ]; then cp -p "$saved" "$file"; else rm -f "$file"; fi
-  done
-}
-trap 'restore_build; rm -rf "$top"' EXIT
+# shellcheck source=tests/build_records.sh
+. "$(dirname "$0")/build_records.sh"
+keep_build_records "$build" "$top/saved"
+trap 'restore_build_records; rm -rf "$top"' EXIT
 
 fail() { echo "install test: $*" >&2; exit 1; }
 install_into() {
@@ -214,7 +203,7 @@ sh "$uninstall" "$build" >"$top/uninstalled" ||
 [ "$(listing "$stage")" = "./
 ./opt/" ] || fail "uninstall after a DESTDIR install left: $(listing "$stage")"
 
-restore_build
+restore_build_records
 for file in "$manifest" "$record"; do
   saved="$top/saved/${file##*/}"
   if [ -e "$saved" ]; then

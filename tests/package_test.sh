@@ -14,20 +14,11 @@ for tool in dpkg-deb dpkg-shlibdeps; do
 done
 
 top=$(mktemp -d "${TMPDIR:-/tmp}/plancopy-package.XXXXXX")
-# Put back as they were: the user's uninstall needs them.
 manifest="$build/install_manifest.txt"
-record="$build/install_folders.txt"
-mkdir "$top/saved"
-for file in "$manifest" "$record"; do
-  if [ -e "$file" ]; then cp -p "$file" "$top/saved/"; fi
-done
-restore_build() {
-  for file in "$manifest" "$record"; do
-    saved="$top/saved/${file##*/}"
-    if [ -e "$saved" ]; then cp -p "$saved" "$file"; else rm -f "$file"; fi
-  done
-}
-trap 'restore_build; rm -rf "$top"' EXIT
+# shellcheck source=tests/build_records.sh
+. "$(dirname "$0")/build_records.sh"
+keep_build_records "$build" "$top/saved"
+trap 'restore_build_records; rm -rf "$top"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
 
 "$cpack" --config "$build/CPackConfig.cmake" -B "$top/package" \
