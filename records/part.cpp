@@ -80,13 +80,15 @@ void ReadFirstLine(Part& part, const char* arguments,
 
   const char* name = SkipQuotes(arguments, 3);
   ReadDelimitedText(part.name, name, sizeof part.name);
-  CleanName(part.name, spelling);
   ReadOptionWords(part, name);
 
-  // The name has at most 255 characters: both copies fit.
+  // The name has at most 255 characters: both copies fit. The name itself
+  // is looked up as read, and cleaned only once it has been.
   std::strcpy(part.value, part.name);
   part.reference[0] = '#';
   std::strcpy(part.reference + 1, part.name);
+  CleanName(part.value, spelling);
+  CleanName(part.reference, spelling);
 }
 
 // A "REF" or "VALUE" line: an offset preset to 0 and a text of up to 255
@@ -209,6 +211,7 @@ void ReadSdtPart(Conversion& conversion, const char* arguments) {
 
   ComponentSize size;
   bool found = ShiftBySize(part, conversion.lookup, conversion.messages, &size);
+  CleanName(part.name, conversion.spelling);
   ChangeSpaces(part.name, '_');
   ChangeSpaces(part.reference, '_');
   ChangeSpaces(part.value, '_');

@@ -60,10 +60,10 @@ bool EndsWithNoCase(const std::string& text, const char* ending) {
 // one with the extension in capitals can be read, as on drawings copied
 // from DOS disks, that one; when neither exists but `base` itself names a
 // file with the extension (a name completed by the shell), that file; else
-// as its folders spell it without regard to case, told once. Otherwise the
-// messages name the lower-case file.
-FoundName InputName(const std::string& base, const char* extension,
-                    const char* capitals, Messages& messages) {
+// as its folders spell it without regard to case. Otherwise the messages
+// name the lower-case file.
+FoundName FindInput(const std::string& base, const char* extension,
+                    const char* capitals) {
   std::string name = base + extension;
   std::string alternative = base + capitals;
   if (Exists(name)) return AsSpelled(name);
@@ -77,6 +77,13 @@ FoundName InputName(const std::string& base, const char* extension,
     FoundName whole = FindWithoutCase(base);
     if (whole.error != ENOENT) found = whole;
   }
+  return found;
+}
+
+// The same, told once when found without regard to case.
+FoundName InputName(const std::string& base, const char* extension,
+                    const char* capitals, Messages& messages) {
+  FoundName found = FindInput(base, extension, capitals);
   if (found.respelled) {
     messages.Notice("'" + Messages::Shown(base) + "' read as " +
                     Messages::Shown(found.name));
@@ -227,8 +234,10 @@ int ConvertWithOptions(const std::vector<std::string>& given,
   return Convert(names, chosen, messages);
 }
 
+// Whether `base` names a drawing, found as a run would find it.
 bool IsDrawing(const std::string& base) {
-  return Exists(base + ".aex") || Exists(base + ".AEX");
+  FoundName found = FindInput(base, ".aex", ".AEX");
+  return found.error == 0 && Exists(found.name);
 }
 
 enum class Request { Conversion, Help, Version };

@@ -1,6 +1,7 @@
 #include "run/library_table.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,30 +67,72 @@ bool ListsInside(const std::string& text, std::size_t open,
   return false;
 }
 
-// The text of the string in the list `(key "text")` directly inside
-// `list`, as written between its quotes; empty when there is none.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The word or the string at `*at` or after the blanks there, as it reads
+// (a string without its quotes, its escapes taken), and `*at` past it.
+std::string TokenAt(const std::string& text, std::size_t* at) {
+  std::size_t i = *at;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  std::string token;
+  if (i < text.size() && text[i] == '"') {
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) ++i;
+      token += text[i];
+    }
+    if (i < text.size()) ++i;
+  } else {
+    while (i < text.size() && !IsBlank(text[i]) && text[i] != '(' &&
+           text[i] != ')') {
+      token += text[i++];
+    }
+  }
+  *at = i;
+  return token;
+}
+
+// The first word of the list at `list`: "lib" for "(lib ...)".
+std::string HeadOf(const std::string& text, const ListAt& list) {
+  std::size_t at = list.start + 1;
+  return TokenAt(text, &at);
+}
+
+// The value of the list `(key value)` directly inside `list`, as it reads;
+// empty when there is none. Older tables leave their values unquoted.
 std::string FieldOf(const std::string& text, const ListAt& list,
                     const std::string& key) {
   std::vector<ListAt> fields;
   std::size_t close = 0;
-  std::string inside = text.substr(list.start, list.end - list.start);
-  if (!ListsInside(inside, 0, &fields, &close)) return "";
-  std::string head = "(" + key + " \"";
+  if (!ListsInside(text, list.start, &fields, &close)) return "";
   for (const ListAt& field : fields) {
-    if (inside.compare(field.start, head.size(), head) != 0) continue;
-    std::size_t open = field.start + head.size() - 1;
-    std::size_t end = StringEnd(inside, open);
-    if (end == std::string::npos) return "";
-    return inside.substr(open + 1, end - open - 2);
+    std::size_t at = field.start + 1;
+    if (TokenAt(text, &at) == key) return TokenAt(text, &at);
   }
   return "";
 }
 
 bool IsLibraryEntry(const std::string& text, const ListAt& list) {
-  return text.compare(list.start, 4, "(lib") == 0 &&
-         list.start + 4 < text.size() &&
-         (text[list.start + 4] == ' ' || text[list.start + 4] == '(' ||
-          text[list.start + 4] == '\n' || text[list.start + 4] == '\t');
+  return HeadOf(text, list) == "lib";
+}
+
+// `value` as a string of the table: a double quote or a backslash in it
+// (a file's name may hold them) escaped.
+std::string Quoted(const std::string& value) {
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// Where the table's own list opens: after blanks and a byte order mark.
+std::size_t TableStart(const std::string& text) {
+  std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  if (at == text.size() || text[at] != '(') return std::string::npos;
+  std::size_t head = at + 1;
+  return TokenAt(text, &head) == "sym_lib_table" ? at : std::string::npos;
 }
 
 std::string NewTable(const std::string& entry) {
@@ -117,8 +160,8 @@ std::string LibraryTableOf(const std::string& destination) {
 
 std::string TableEntry(const std::string& nickname,
                        const std::string& libraryFile) {
-  return "(lib (name \"" + nickname + "\")(type \"Legacy\")(uri \"" +
-         UriOf(libraryFile) + "\")(options \"\")(descr \"\"))";
+  return "(lib (name " + Quoted(nickname) + ")(type \"Legacy\")(uri " +
+         Quoted(UriOf(libraryFile)) + ")(options \"\")(descr \"\"))";
 }
 
 TableMerge MergeTable(const std::string* existing, const std::string& nickname,
@@ -128,8 +171,8 @@ TableMerge MergeTable(const std::string* existing, const std::string& nickname,
   const std::string& text = *existing;
   std::vector<ListAt> lists;
   std::size_t close = 0;
-  if (text.compare(0, sizeof kTableStart - 1, kTableStart) != 0 ||
-      !ListsInside(text, 0, &lists, &close)) {
+  std::size_t start = TableStart(text);
+  if (start == std::string::npos || !ListsInside(text, start, &lists, &close)) {
     return LeftAsItIs("is no library table: left as it is; it needs " + entry);
   }
   for (const ListAt& list : lists) {
@@ -139,22 +182,32 @@ TableMerge MergeTable(const std::string* existing, const std::string& nickname,
     }
     if (FieldOf(text, list, "uri") != UriOf(libraryFile)) {
       return LeftAsItIs("its entry \"" + nickname +
-                        "\" names another library: left as it is");
+                        "\" names another library: left as it is; this "
+                        "library needs " +
+                        entry + " under another name");
     }
     return Changed(text,
                    text.substr(0, list.start) + entry + text.substr(list.end));
   }
-  std::string before = close > 0 && text[close - 1] == '\n' ? "" : "\n";
-  return Changed(text, text.substr(0, close) + before + "  " + entry + "\n" +
+  // The table's own line ends, CR LF where it has them.
+  const char* end = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string before = close > 0 && text[close - 1] == '\n' ? "" : end;
+  return Changed(text, text.substr(0, close) + before + "  " + entry + end +
                            text.substr(close));
 }
 
 int ReadWholeFile(const std::string& name, std::string* text, bool* exists) {
   text->clear();
   *exists = false;
-  int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting for a writer, should a FIFO have taken its place.
+  int descriptor = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return errno == ENOENT ? 0 : LastError();
   *exists = true;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(descriptor);
+    return kNoRegularFile;
+  }
   char buffer[8192];
   int error = 0;
   for (;;) {

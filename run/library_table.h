@@ -32,7 +32,9 @@ TableMerge MergeTable(const std::string* existing, const std::string& nickname,
                       const std::string& libraryFile);
 
 // Reads the whole file `name` into `text`; `exists` false when there is
-// none. Returns 0, or the error number.
+// none. Returns 0, the error number, or kNoRegularFile for a file that is
+// none (a FIFO put there during the run, say), which is not read.
+constexpr int kNoRegularFile = -1;
 int ReadWholeFile(const std::string& name, std::string* text, bool* exists);
 
 }  // namespace plancopy

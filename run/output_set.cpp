@@ -73,10 +73,16 @@ bool OutputSet::Refuse(const std::string& name, const std::string& library) {
 
 bool OutputSet::RefuseTable(const std::string& name) {
   struct stat status;
-  if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
-      !S_ISDIR(status.st_mode)) {
+  bool exists = stat(name.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
     messages_.AboutFile(name.c_str(), "impossible a creer",
                         "is no regular file");
+    return true;
+  }
+  // It is read back at the commit, to keep what it holds.
+  if (exists && S_ISREG(status.st_mode) && access(name.c_str(), R_OK) != 0) {
+    messages_.AboutFile(name.c_str(), "impossible a creer",
+                        std::strerror(LastError()));
     return true;
   }
   return Refuse(name, "");
@@ -290,14 +296,19 @@ std::size_t OutputSet::OutputsHeldOpen() const {
 // may fit: the one that would find no descriptor is told, before anything
 // is written.
 bool OutputSet::MakeRoomToLock(const std::vector<std::string>& locked) {
-  std::size_t room = RoomLeft(openFileLimit_, kReservedDescriptors);
+  // The library table stays open, to be written once the folders are
+  // locked.
+  std::size_t tables = static_cast<std::size_t>(std::count_if(
+      outputs_.begin(), outputs_.end(),
+      [](const Output& each) { return each.table && each.file->HeldOpen(); }));
+  std::size_t room = RoomLeft(openFileLimit_, kReservedDescriptors + tables);
   if (locked.size() > room) {
     Abandon();
     messages_.Warning(FolderPath(locked[room]), std::strerror(EMFILE));
     return false;
   }
   room -= locked.size();
-  std::size_t held = OutputsHeldOpen();
+  std::size_t held = OutputsHeldOpen() - tables;
   for (auto output = outputs_.rbegin();
        held > room && output != outputs_.rend(); ++output) {
     // The table is written at the commit, into its open file.
@@ -319,6 +330,11 @@ int OutputSet::ComposeTable(const Output& table) {
   std::string existing;
   bool exists = false;
   int error = ReadWholeFile(table.name, &existing, &exists);
+  if (error == kNoRegularFile) {
+    messages_.Warning(table.name.c_str(),
+                      "is no regular file now: left as it is");
+    return kTableLeft;
+  }
   if (error != 0) return error;
   TableMerge merge =
       MergeTable(exists ? &existing : nullptr, tableNickname_, tableLibrary_);

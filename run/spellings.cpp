@@ -44,17 +44,18 @@ bool Exists(const std::string& name) {
   return stat(name.c_str(), &status) == 0;
 }
 
-bool IsFolder(const std::string& name) {
-  struct stat status;
-  return stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// Keeps the matches in `folder` that are folders, or that are not.
+// Keeps the matches in `folder` that are folders, or that are not; one
+// that cannot be told (a loop of links, say) stays, so that its reading
+// tells why.
 void KeepKind(const std::string& folder, bool folders,
               std::vector<std::string>* matches) {
   std::vector<std::string> kept;
   for (std::string& match : *matches) {
-    if (IsFolder(folder + match) == folders) kept.push_back(std::move(match));
+    struct stat status;
+    bool known = stat((folder + match).c_str(), &status) == 0;
+    if (!known || S_ISDIR(status.st_mode) == folders) {
+      kept.push_back(std::move(match));
+    }
   }
   matches->swap(kept);
 }

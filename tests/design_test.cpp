@@ -562,9 +562,13 @@ TEST(Design, ConvertsWithinTheOpenFileLimitOrChangesNothing) {
        "files and 31 folders take",
        30, true, false, 48, nullptr},
       {"the same with their libraries", 30, true, true, 48, nullptr},
-      {"7 descriptors and one for each of the 31 folders", 30, true, true, 38,
+      {"7 descriptors and one for each of the 31 folders", 30, true, false, 38,
        nullptr},
-      {"one fewer: the run fails before any file changes", 30, true, true, 37,
+      {"one fewer: the run fails before any file changes", 30, true, false, 37,
+       "plancopy: out/s9/: Too many open files\n"},
+      {"with the libraries, one more for the library table", 30, true, true, 39,
+       nullptr},
+      {"and one fewer", 30, true, true, 38,
        "plancopy: out/s9/: Too many open files\n"},
   };
   for (const auto& test : cases) {

@@ -44,6 +44,21 @@ TEST(LibraryTable, KeepsEveryOtherEntryAndByte) {
        "(sym_lib_table\n  (lib (name \"a)b\"))\n)\n; kept\n",
        "(sym_lib_table\n  (lib (name \"a)b\"))\n" + ours + ")\n; kept\n",
        false},
+      {"ours, unquoted as older tables write it", true,
+       "(sym_lib_table\n  (lib (name top)(type Legacy)"
+       "(uri ${KIPRJMOD}/top-cache.lib)(options \"\")(descr \"\"))\n)\n",
+       "(sym_lib_table\n  " + kOurs + "\n)\n", false},
+      {"ours, spaced and on two lines", true,
+       "(sym_lib_table\n  (lib\n    ( name  \"top\" )(uri  "
+       "\"${KIPRJMOD}/top-cache.lib\"))\n)\n",
+       "(sym_lib_table\n  " + kOurs + "\n)\n", false},
+      {"our nickname unquoted, another library", true,
+       "(sym_lib_table\n  (lib (name top)(uri /elsewhere.lib))\n)\n", "", true},
+      {"after a byte order mark and blank lines", true,
+       "\xEF\xBB\xBF\n\n(sym_lib_table\n)\n",
+       "\xEF\xBB\xBF\n\n(sym_lib_table\n" + ours + ")\n", false},
+      {"with CR LF line ends", true, "(sym_lib_table\r\n)\r\n",
+       "(sym_lib_table\r\n  " + kOurs + "\r\n)\r\n", false},
       {"no table", true, "# my notes\n", "", true},
       {"a table that never closes", true,
        "(sym_lib_table\n  (lib (name \"x\")\n", "", true},
@@ -59,6 +74,22 @@ TEST(LibraryTable, KeepsEveryOtherEntryAndByte) {
     }
     EXPECT_EQ(!merge.warning.empty(), test.warned) << merge.warning;
   }
+}
+
+// A library's file name may hold a double quote or a backslash: escaped in
+// the table, and read back as ours.
+TEST(LibraryTable, ALibraryNameWithQuotesIsEscapedAndReadBack) {
+  const std::string file = "a\"b\\c-cache.lib";
+  TableMerge first = MergeTable(nullptr, "a_b_c", file);
+  ASSERT_TRUE(first.write);
+  EXPECT_NE(first.text.find("(uri \"${KIPRJMOD}/a\\\"b\\\\c-cache.lib\")"),
+            std::string::npos)
+      << first.text;
+  TableMerge again = MergeTable(&first.text, "a_b_c", file);
+  EXPECT_FALSE(again.write);
+  EXPECT_EQ(again.warning, "");
+  TableMerge other = MergeTable(&first.text, "other", "other-cache.lib");
+  EXPECT_TRUE(other.write) << other.warning;
 }
 
 TEST(LibraryTable, TheEntryNamesTheLibraryBesideTheDrawing) {
