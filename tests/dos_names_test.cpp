@@ -135,6 +135,21 @@ TEST(DosNames, ASheetThatCannotBeMatchedFailsTheDesign) {
         << run.errors;
     EXPECT_EQ(ScratchDir::ListOf(dir.File("out")), Names());
   }
+  {
+    SCOPED_TRACE("a loop of links matched without case");
+    ScratchDir dir;
+    WriteDosDesign(dir);
+    dir.Write("TOP.AEX", "SHEET(0.1, 0.1, 0.4, 0.3, 'l', 'LOOP\\X.SCH'\n)\n");
+    ASSERT_EQ(symlink("loop", dir.File("loop").c_str()), 0);
+    RunResult run = RunPlancopy(dir, {"-r", "TOP", "out/top", "LIB"});
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.output.find(" LOOP/X.aex impossible a lire\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.errors.find("Too many levels of symbolic links"),
+              std::string::npos)
+        << run.errors;
+  }
   std::string why;
   if (!CanRunUnprivileged(&why)) GTEST_SKIP() << why;
   ScratchDir dir;

@@ -143,6 +143,27 @@ TEST(LibraryTableRun, TheTableIsTreatedAsAnyDestination) {
   }
 }
 
+// A table the run could write but not read would lose what it holds: it is
+// refused before converting. Root reads anything: the run drops to a user.
+TEST(LibraryTableRun, ATableThatCannotBeReadIsRefusedFirst) {
+  std::string why;
+  if (!CanRunUnprivileged(&why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  WriteDrawings(dir);
+  dir.Write("sym-lib-table", TableOf({}));
+  GiveToUnprivilegedUser(dir);
+  ASSERT_EQ(chmod(dir.File("sym-lib-table").c_str(), 0200), 0);
+  RunOptions options;
+  options.unprivileged = true;
+  RunResult run = RunPlancopy(dir, {"-m", "a", "top", "lib"}, options);
+  ASSERT_EQ(chmod(dir.File("sym-lib-table").c_str(), 0644), 0);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output,
+            std::string(kBanner) + " sym-lib-table impossible a creer\n");
+  EXPECT_EQ(dir.Read("sym-lib-table"), TableOf({}));
+  EXPECT_FALSE(dir.Exists("top.sch"));
+}
+
 // Runs into one folder take turns under its lock, each reading the table
 // the one before it left: every entry stays.
 TEST(LibraryTableRun, RunsIntoOneFolderAtOnceEachKeepTheirEntry) {

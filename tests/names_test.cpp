@@ -455,6 +455,17 @@ std::string ClassicPowerRecord(const std::string& name) {
          "\" H 500 300 60 0000\n  1 500 250\n    1 0 0 -1\n$EndComp\n";
 }
 
+// A part's name is looked up as it reads, a carriage return in it too: the
+// library finds it whichever spelling writes it.
+TEST(TextEnds, APartIsLookedUpByItsNameAsRead) {
+  const std::string drawing = "PART(0.5, 0.5, '1', 'R\rES'\n)\n";
+  const std::string library = "'R\rES'\n3 1\n";
+  EXPECT_EQ(LinesStarting(ConvertModern(drawing, library), "P "),
+            std::vector<std::string>({"P 650 550"}));
+  EXPECT_EQ(LinesStarting(Convert(drawing, library).destination, "P "),
+            std::vector<std::string>({"P 650 550"}));
+}
+
 // A text whose closing quote is missing runs into its line end (LF or
 // CR LF): the default output keeps it, --modern leaves it out. A CR inside
 // a text is a line break in a note and "_" in every other name or text.
