@@ -132,6 +132,8 @@ const char* OutputSet::RefusalAsAnotherFile(const std::string& name) {
     if (listings_.ListedAsSpelled(target.folder, target.name, &listed)) {
       return nullptr;
     }
+    // Gone since, under another run's hands: nothing of another name.
+    if (listed.empty() && stat(name.c_str(), &status) != 0) return nullptr;
     refusalText_ = "would replace " +
                    (listed.empty() ? std::string("a file of another name")
                                    : target.folder + listed);

@@ -187,11 +187,12 @@ bool FolderListings::ListedAsSpelled(const std::string& folder,
                                      const std::string& name,
                                      std::string* listed) {
   auto known = listings_.find(folder);
-  if (known == listings_.end()) {
-    std::set<std::string> names;
-    if (!ListFolder(folder, &names)) return true;
-    known = listings_.emplace(folder, std::move(names)).first;
-  }
+  if (known != listings_.end() && known->second.count(name) > 0) return true;
+  // Read again before telling: another run may have put the file there
+  // since the folder was read.
+  std::set<std::string> names;
+  if (!ListFolder(folder, &names)) return true;
+  known = listings_.insert_or_assign(folder, std::move(names)).first;
   if (known->second.count(name) > 0) return true;
   listed->clear();
   for (const std::string& each : known->second) {

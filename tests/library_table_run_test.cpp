@@ -192,4 +192,33 @@ TEST(LibraryTableRun, RunsIntoOneFolderAtOnceEachKeepTheirEntry) {
   }
 }
 
+// Runs into a folder that holds their old drawings already, all at once:
+// each finds the table another has just put there, which the folder it
+// read before did not list. None is refused for it.
+TEST(LibraryTableRun, RunsAtOnceOverOldFilesFindTheTableTheOthersPutThere) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ScratchDir dir;
+    WriteDrawings(dir);
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+      names.push_back("d" + std::to_string(i));
+      ASSERT_EQ(RunPlancopy(dir, {"a", names.back(), "lib"}).status, 0);
+    }
+    std::vector<std::unique_ptr<BackgroundRun>> runs;
+    for (const std::string& name : names) {
+      runs.push_back(std::make_unique<BackgroundRun>(
+          dir, std::vector<std::string>{"-m", "a", name, "lib"}));
+    }
+    for (auto& run : runs) {
+      RunResult result = run->Wait();
+      EXPECT_EQ(result.status, 0) << result.errors;
+    }
+    std::string table = dir.Read("sym-lib-table");
+    for (const std::string& name : names) {
+      EXPECT_NE(table.find("(lib (name \"" + name + "\")"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
