@@ -154,10 +154,10 @@ void DesignWalk::CountAbove(std::size_t drawing, int step) {
   const DesignDrawing& listed = drawings_[drawing];
   Count(drawingsAbove_, FileKey{listed.status.st_dev, listed.status.st_ino},
         step);
-  std::map<std::string, int>& spellings =
-      sourcesAbove_[WithoutCase(listed.source)];
+  const std::string folded = WithoutCase(listed.source);
+  std::map<std::string, int>& spellings = sourcesAbove_[folded];
   Count(spellings, listed.source, step);
-  if (spellings.empty()) sourcesAbove_.erase(WithoutCase(listed.source));
+  if (spellings.empty()) sourcesAbove_.erase(folded);
   Count(destinationNamesAbove_, listed.destination, step);
   if (destinationFile_[drawing]) {
     Count(destinationFilesAbove_, *destinationFile_[drawing], step);

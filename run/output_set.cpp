@@ -92,22 +92,33 @@ const char* OutputSet::RefusalOf(const std::string& name,
                                  const std::string& library,
                                  std::string* refused) {
   *refused = name;
-  const char* refusal = MissingFolderOf(name);
-  if (refusal == nullptr) refusal = plancopy::RefusalOf(name, inputs_, "");
-  if (refusal == nullptr) refusal = RefusalAsAnotherFile(name);
+  const char* refusal = RefusalOfOutput(name, "");
   if (refusal == nullptr && !library.empty()) {
     *refused = library;
-    refusal = plancopy::RefusalOf(library, inputs_, name);
-    if (refusal == nullptr) refusal = RefusalAsAnotherFile(library);
+    refusal = RefusalOfOutput(library, name);
   }
+  return refusal;
+}
+
+// Why the output `name`, a library when `destination` is its drawing's,
+// cannot be written; nullptr when it can.
+const char* OutputSet::RefusalOfOutput(const std::string& name,
+                                       const std::string& destination) {
+  PathPlace target;
+  const PathPlace* followed =
+      FollowLinks(name, &target) == 0 ? &target : nullptr;
+  const char* refusal = followed != nullptr ? MissingFolderOf(target) : nullptr;
+  if (refusal == nullptr) {
+    refusal = plancopy::RefusalOf(name, inputs_, destination);
+  }
+  if (refusal == nullptr) refusal = RefusalAsAnotherFile(name, followed);
   return refusal;
 }
 
 // The fault of a destination in a folder that does not exist is the
 // folder's: it is named, whatever lies below it.
-const char* OutputSet::MissingFolderOf(const std::string& name) {
-  PathPlace target;
-  if (FollowLinks(name, &target) != 0 || target.folder.empty()) return nullptr;
+const char* OutputSet::MissingFolderOf(const PathPlace& target) {
+  if (target.folder.empty()) return nullptr;
   struct stat status;
   if (stat(target.folder.c_str(), &status) == 0 || errno != ENOENT) {
     return nullptr;
@@ -118,13 +129,14 @@ const char* OutputSet::MissingFolderOf(const std::string& name) {
 
 // Each output must be a file of its own, and the very file its name
 // spells: where the file system knows no case, another spelling of a name
-// is the same file.
-const char* OutputSet::RefusalAsAnotherFile(const std::string& name) {
+// is the same file. `followed` is where its links end, when they do.
+const char* OutputSet::RefusalAsAnotherFile(const std::string& name,
+                                            const PathPlace* followed) {
   if (!targets_.emplace(TargetIdentity(name), name).second) {
     return kAnotherDrawingsFile;
   }
-  PathPlace target;
-  if (FollowLinks(name, &target) != 0) return nullptr;
+  if (followed == nullptr) return nullptr;
+  const PathPlace& target = *followed;
   struct stat status;
   if (stat(name.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode)) return nullptr;

@@ -13,6 +13,7 @@
 
 #include "messages/messages.h"
 #include "run/output_file.h"
+#include "run/paths.h"
 #include "run/refusals.h"
 #include "run/spellings.h"
 
@@ -100,8 +101,11 @@ class OutputSet {
   void TellFailure(const std::string& name, int error);
   bool RefusedAsAnInput();
   int ComposeTable(const Output& table);
-  const char* RefusalAsAnotherFile(const std::string& name);
-  const char* MissingFolderOf(const std::string& name);
+  const char* RefusalOfOutput(const std::string& name,
+                              const std::string& destination);
+  const char* RefusalAsAnotherFile(const std::string& name,
+                                   const PathPlace* followed);
+  const char* MissingFolderOf(const PathPlace& target);
 
   Messages& messages_;
   InputFiles inputs_;

@@ -98,10 +98,8 @@ bool MatchPart(const std::string& part, bool last, FoundName* found) {
   KeepKind(found->name, !last, &matches);
   if (matches.size() != 1) {
     found->error = matches.empty() ? ENOENT : EEXIST;
-    if (matches.size() > 1) {
-      for (const std::string& match : matches) {
-        found->matches.push_back(found->name + match);
-      }
+    for (const std::string& match : matches) {
+      found->matches.push_back(found->name + match);
     }
     return false;
   }
